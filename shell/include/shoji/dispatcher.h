@@ -1,0 +1,45 @@
+#pragma once
+
+#include <shoji/command.h>
+#include <shoji/permissions.h>
+#include <shoji/plugin.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace shoji {
+
+// The shell's internal command that fetches a call's body over the fallback
+// channel; it passes the permission gate without a grant.
+inline constexpr std::string_view channel_fetch_command = "plugin:shoji-channel|fetchbody";
+
+// One page call as the transport received it.
+struct PageCall {
+    std::string command; // the whole name as the page sent it
+    CommandPayload payload;
+    Headers headers;
+    std::uint32_t success_callback { 0 };
+    std::uint32_t error_callback { 0 };
+    std::string page_url;      // the calling page's address
+    std::string presented_key; // the invoke key the call carries
+    WebviewRef webview;
+    DeliveryFunction deliver;
+};
+
+// What the dispatcher needs of the running application.
+struct DispatchContext {
+    std::string_view invoke_key;
+    PermissionGate const& gate;
+    std::mutex& gate_lock;
+    PluginList const& plugins;
+    CommandHandler const& handler;
+    std::shared_ptr<StateStore> state;
+};
+
+// Checks the key and the gate, then hands the call to its plugin or to the
+// application's handler; every call that passes the key is answered exactly once.
+void handle_command_request(DispatchContext const& context, PageCall call);
+
+}
