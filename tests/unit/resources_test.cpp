@@ -75,7 +75,12 @@ struct Symbol {
     std::int16_t section_number; // 1-based
 };
 
+// The sections' spans point into `file`, so the object moves but never copies.
 struct CoffObject {
+    CoffObject() = default;
+    CoffObject(CoffObject&&) = default;
+    CoffObject(CoffObject const&) = delete;
+
     std::vector<std::uint8_t> file;
     std::vector<Section> sections;
     std::vector<Symbol> symbols;
@@ -101,8 +106,7 @@ CoffObject read_coff(char const* path)
         auto header = slice(file, section_table + 40 * i, 40);
         Section section;
         auto name = slice(header, 0, 8);
-        section.name.assign(name.begin(), name.end());
-        section.name.resize(section.name.find('\0') == std::string::npos ? 8 : section.name.find('\0'));
+        section.name.assign(name.begin(), std::find(name.begin(), name.end(), 0));
         section.data = slice(file, u32(header, 20), u32(header, 16));
         auto relocation_table = u32(header, 24);
         for (std::size_t r = 0; r < u16(header, 32); ++r) {
