@@ -1,0 +1,122 @@
+// The shell's page-side definitions, the first script of every page: the object
+// window.__shoji_internal that the later shell scripts fill in, and the mend for
+// media on the page scheme.
+(function () {
+    "use strict";
+    if (window.__shoji_internal) return;
+
+    Object.defineProperty(window, "__shoji_internal", {
+        value: {},
+        enumerable: false,
+        configurable: false,
+        writable: false
+    });
+
+    // The web view's media backend cannot read from the page scheme: a media element
+    // whose address is there fails with a source error. The bytes play from a blob:
+    // URL, so such elements fetch them and play from one, choosing the first source
+    // the engine can play as the element itself would. Other addresses are left alone.
+    var pageScheme = "shoji:";
+    var mediaProto = HTMLMediaElement.prototype;
+    var nativePlay = mediaProto.play;
+    var nativeLoad = mediaProto.load;
+    var srcSetter = Object.getOwnPropertyDescriptor(mediaProto, "src").set;
+    var mended = new WeakMap(); // element -> { sources: key of the chosen list, ready: Promise<boolean> }
+    var blobs = new Map(); // address -> Promise of { url, type } or null
+
+    function onPageScheme(address) {
+        return typeof address === "string" && address.indexOf(pageScheme) === 0;
+    }
+
+    // The element's candidates in the order the element would try them.
+    function candidates(element) {
+        if (element.hasAttribute("src"))
+            return [{ address: resolve(element.getAttribute("src")), type: "" }];
+        var list = [];
+        for (var child = element.firstElementChild; child; child = child.nextElementSibling) {
+            if (child.localName === "source" && child.hasAttribute("src"))
+                list.push({ address: resolve(child.getAttribute("src")), type: child.getAttribute("type") || "" });
+        }
+        return list;
+    }
+
+    function resolve(address) {
+        try {
+            return new URL(address, document.baseURI).href;
+        } catch (error) {
+            return "";
+        }
+    }
+
+    function fetchBlob(address) {
+        if (!blobs.has(address)) {
+            blobs.set(address, fetch(address).then(function (response) {
+                if (!response.ok) return null;
+                var type = (response.headers.get("content-type") || "").split(";")[0].trim();
+                return response.blob().then(function (blob) {
+                    return { url: URL.createObjectURL(blob), type: type };
+                });
+            }).catch(function () { return null; }));
+        }
+        return blobs.get(address);
+    }
+
+    // Tries the candidates in order; resolves true once the element plays from a blob.
+    function choose(element, list, index) {
+        if (index >= list.length) return Promise.resolve(false);
+        var candidate = list[index];
+        if (candidate.type && !element.canPlayType(candidate.type))
+            return choose(element, list, index + 1);
+        if (!onPageScheme(candidate.address)) {
+            srcSetter.call(element, candidate.address);
+            return Promise.resolve(true);
+        }
+        return fetchBlob(candidate.address).then(function (blob) {
+            if (!blob || (blob.type && !element.canPlayType(blob.type)))
+                return choose(element, list, index + 1);
+            srcSetter.call(element, blob.url);
+            return true;
+        });
+    }
+
+    // Starts the mend of `element` when its sources lie on the page scheme; returns
+    // the state, or null when the element needs none.
+    function mend(element) {
+        var state = mended.get(element);
+        if (state) return state;
+        var list = candidates(element);
+        if (!list.some(function (candidate) { return onPageScheme(candidate.address); }))
+            return null;
+        state = { ready: null };
+        mended.set(element, state);
+        state.ready = choose(element, list, 0);
+        return state;
+    }
+
+    mediaProto.play = function () {
+        var element = this;
+        var state = mend(element);
+        if (!state) return nativePlay.call(element);
+        return state.ready.then(function (playable) {
+            if (!playable)
+                throw new DOMException("The element has no supported sources.", "NotSupportedError");
+            return nativePlay.call(element);
+        });
+    };
+
+    mediaProto.load = function () {
+        var element = this;
+        var state = mend(element);
+        if (!state) return nativeLoad.call(element);
+        state.ready.then(function (playable) {
+            if (playable) nativeLoad.call(element);
+        });
+    };
+
+    // Elements in the document's markup are mended once their sources are parsed;
+    // elements made later are mended when the page first loads or plays them.
+    document.addEventListener("DOMContentLoaded", function () {
+        var media = document.querySelectorAll("audio, video");
+        for (var i = 0; i < media.length; i++) mend(media[i]);
+    }, true);
+})();

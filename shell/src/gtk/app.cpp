@@ -1,0 +1,269 @@
+#include "app.h"
+
+#include "app_window.h"
+#include "command_transport.h"
+#include "page_scheme.h"
+#include "page_script_list.h"
+#include "profile_folder.h"
+#include "scheme_request.h"
+#include "shell_scripts.h"
+
+#include <runtime/fatal.h>
+
+#include <algorithm>
+
+namespace shoji::gtk {
+
+namespace {
+
+constexpr char page_scheme[] = "shoji";
+constexpr char command_scheme[] = "shoji-ipc";
+constexpr char page_origin[] = "shoji://localhost/";
+
+void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app)
+{
+    runtime::guarded("on_page_scheme_request", [&] { static_cast<App*>(app)->answer_page_request(request); });
+}
+
+void on_command_scheme_request(WebKitURISchemeRequest* request, gpointer app)
+{
+    runtime::guarded("on_command_scheme_request", [&] { answer_command_scheme_request(*static_cast<App*>(app), request); });
+}
+
+struct PluginScheme {
+    App* app;
+    SchemeHandler handler;
+};
+
+void on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer data)
+{
+    runtime::guarded("on_plugin_scheme_request", [&] {
+        auto* scheme = static_cast<PluginScheme*>(data);
+        WebviewRef webview = scheme->app->webview_for(webkit_uri_scheme_request_get_web_view(request));
+        finish_scheme_request(request, scheme->handler(webview, read_scheme_request(request)));
+    });
+}
+
+gboolean on_loop_ready_cb(gpointer app)
+{
+    return runtime::guarded("on_loop_ready", [&] {
+        static_cast<App*>(app)->run_loop_ready();
+        return G_SOURCE_REMOVE;
+    });
+}
+
+// Registered schemes are secure (like https) and answer cross-origin fetches, but are
+// never local: a local scheme's pictures taint a canvas that reads them back.
+void register_scheme(WebKitWebContext* context, char const* name, WebKitURISchemeRequestCallback callback,
+    gpointer data, GDestroyNotify destroy)
+{
+    webkit_web_context_register_uri_scheme(context, name, callback, data, destroy);
+    auto* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, name);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name);
+}
+
+std::string start_url_of(WindowSettings const& settings, BuildSettings const& build)
+{
+    auto const& url = settings.url;
+    if (url.kind != WindowUrl::Kind::AppRelative)
+        return url.text;
+    std::string_view path = url.text;
+    while (path.starts_with('/'))
+        path.remove_prefix(1);
+    if (build.frontend_is_web_address()) {
+        std::string base = build.frontend_dir;
+        if (!base.ends_with('/'))
+            base += '/';
+        return base + std::string(path);
+    }
+    return page_origin + std::string(path);
+}
+
+}
+
+App::App(AppBuilder builder, AppContext context)
+    : m_context(std::move(context))
+    , m_plugins(std::move(builder.plugins))
+    , m_command_handler(std::move(builder.command_handler))
+    , m_setup(std::move(builder.setup))
+    , m_invoke_key(std::move(builder.invoke_key))
+    , m_invocation_script(std::move(builder.invocation_script))
+{
+}
+
+App::~App()
+{
+    m_running = false;
+    for (auto& window : m_windows) {
+        if (auto* gtk_window = window->window()) {
+            window->forget_window();
+            gtk_widget_destroy(GTK_WIDGET(gtk_window));
+        }
+    }
+    m_windows.clear();
+    // Plugins go before the context they may refer to.
+    m_plugins.clear();
+    if (m_loop)
+        g_main_loop_unref(m_loop);
+}
+
+runtime::Result<void> App::build()
+{
+    for (auto& plugin : m_plugins) {
+        auto const& settings = m_context.settings.plugin_settings;
+        auto found = settings.find(std::string(plugin->name()));
+        auto result = plugin->set_up(*this, found == settings.end() ? nlohmann::json() : found->second);
+        if (result.is_error()) {
+            auto const& error = result.error();
+            return runtime::Error("PluginInitialization(\"" + std::string(plugin->name()) + "\", " + error.debug() + ")",
+                "plugin " + std::string(plugin->name()) + " failed to set up: " + error.display());
+        }
+    }
+    if (m_setup)
+        TRY(m_setup(*this));
+    if (m_context.assets)
+        m_context.assets->setup(*this);
+    return {};
+}
+
+int App::run()
+{
+    m_loop = g_main_loop_new(nullptr, FALSE);
+    m_running = true;
+    g_idle_add(on_loop_ready_cb, this);
+    g_main_loop_run(m_loop);
+    m_running = false;
+    if (m_setup_failure)
+        std::rethrow_exception(m_setup_failure);
+    return 0;
+}
+
+void App::run_loop_ready()
+{
+    auto created = create_windows();
+    if (!created.is_error()) {
+        send_event(AppEvent { AppEvent::Kind::Ready, 0 });
+        return;
+    }
+    // The report is written here and now; the failure then leaves the loop and
+    // travels on from run().
+    try {
+        runtime::fail("Failed to setup app: " + created.error().display());
+    } catch (...) {
+        m_setup_failure = std::current_exception();
+    }
+    g_main_loop_quit(m_loop);
+}
+
+void App::send_event(AppEvent const& event)
+{
+    for (auto& plugin : m_plugins)
+        plugin->description().event_hook(*this, event);
+}
+
+DispatchContext App::dispatch_context()
+{
+    return DispatchContext { m_invoke_key, m_context.permission_gate, m_gate_lock, m_plugins, m_command_handler, m_state };
+}
+
+std::shared_ptr<AppWebview> App::webview_for(WebKitWebView* view) const
+{
+    for (auto const& window : m_windows) {
+        if (view && window->webview()->view() == view)
+            return window->webview();
+    }
+    return nullptr;
+}
+
+bool App::allow_navigation(Webview& webview, std::string_view url)
+{
+    return std::ranges::all_of(m_plugins, [&](auto const& plugin) { return plugin->description().navigation_filter(webview, url); });
+}
+
+void App::notify_page_load(Webview& webview, PageLoadNotice const& notice)
+{
+    for (auto& plugin : m_plugins)
+        plugin->description().page_load_hook(webview, notice);
+}
+
+void App::window_destroyed(AppWindow& window)
+{
+    window.forget_window();
+    std::erase_if(m_windows, [&](auto const& listed) { return listed.get() == &window; });
+    if (!m_running || !m_windows.empty())
+        return;
+    // Nothing here refuses the exit request.
+    send_event(AppEvent { AppEvent::Kind::ExitRequested, 0 });
+    g_main_loop_quit(m_loop);
+}
+
+void App::answer_page_request(WebKitURISchemeRequest* request)
+{
+    char const* path = webkit_uri_scheme_request_get_path(request);
+    finish_scheme_request(request, answer_page_path(path ? path : "", m_context.assets.get()));
+}
+
+runtime::Result<void> App::ensure_web_context()
+{
+    if (m_web_context)
+        return {};
+    auto profile = TRY(ensure_profile_folder(m_context.settings.identifier));
+    GObjectPtr<WebKitWebsiteDataManager> data;
+    if (profile) {
+        g_autofree char* cache = g_build_filename(profile->c_str(), "cache", nullptr);
+        data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+            "base-data-directory", profile->c_str(), "base-cache-directory", cache, nullptr));
+    } else {
+        data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(nullptr));
+    }
+    m_web_context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    register_scheme(m_web_context.get(), page_scheme, on_page_scheme_request, this, nullptr);
+    register_scheme(m_web_context.get(), command_scheme, on_command_scheme_request, this, nullptr);
+    return register_plugin_schemes();
+}
+
+runtime::Result<void> App::register_plugin_schemes()
+{
+    std::vector<std::string> taken { page_scheme, command_scheme };
+    for (auto const& plugin : m_plugins) {
+        for (auto const& [name, handler] : plugin->description().scheme_handlers) {
+            if (std::ranges::find(taken, name) != taken.end())
+                return runtime::Error::from_message("the URI scheme " + name + " of plugin " + std::string(plugin->name())
+                    + " is already registered");
+            taken.push_back(name);
+            register_scheme(m_web_context.get(), name.c_str(), on_plugin_scheme_request, new PluginScheme { this, handler },
+                [](gpointer data) { delete static_cast<PluginScheme*>(data); });
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> App::page_scripts_for(std::string_view window_label, std::string_view webview_label) const
+{
+    auto shell = shell_page_scripts();
+    shell.invocation_script = m_invocation_script;
+    return page_script_list(shell, labels_script(window_label, webview_label), m_plugins, m_context.global_page_scripts);
+}
+
+runtime::Result<void> App::create_windows()
+{
+    for (auto const& settings : m_context.settings.windows) {
+        if (!settings.create)
+            continue;
+        TRY(ensure_web_context());
+        auto scripts = page_scripts_for(settings.label, settings.label);
+        auto const& icon = m_context.default_window_icon;
+        WindowInputs inputs { settings, icon ? &*icon : nullptr, m_web_context.get(), scripts,
+            start_url_of(settings, m_context.settings.build) };
+        auto window = TRY(create_app_window(*this, inputs));
+        m_windows.push_back(window);
+        for (auto& plugin : m_plugins) {
+            plugin->description().window_ready_hook(window);
+            plugin->description().webview_ready_hook(window->webview());
+        }
+    }
+    return {};
+}
+
+}

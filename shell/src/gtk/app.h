@@ -1,0 +1,86 @@
+#pragma once
+
+#include "gobject_ptr.h"
+
+#include <shoji/app_builder.h>
+#include <shoji/app_context.h>
+#include <shoji/dispatcher.h>
+#include <shoji/plugin.h>
+
+#include <webkit2/webkit2.h>
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace shoji::gtk {
+
+class AppWebview;
+class AppWindow;
+
+// The running application: owns the builder's and the context's parts, the one
+// WebKitWebContext, the windows with their web views and the scheme handlers. Lives
+// on the main thread.
+class App final : public AppHandle {
+public:
+    App(AppBuilder builder, AppContext context);
+    ~App() override;
+    App(App const&) = delete;
+    App& operator=(App const&) = delete;
+
+    std::shared_ptr<StateStore> state() override { return m_state; }
+
+    // Building, before GTK is initialised: every plugin's setup in list order with
+    // its settings (JSON null when there are none), then the builder's set-up step
+    // and the asset source's.
+    runtime::Result<void> build();
+
+    // Runs the GLib main loop on this thread. Once the loop is ready the windows are
+    // made; returns the exit code once the last window has closed. A failure of that
+    // set-up is reported at once and rethrown from here after the loop has stopped.
+    int run();
+
+    // Hands `event` to every plugin's event hook, in list order.
+    void send_event(AppEvent const& event);
+
+    AppContext const& context() const { return m_context; }
+    PluginList const& plugins() const { return m_plugins; }
+    std::string_view invoke_key() const { return m_invoke_key; }
+    // What handle_command_request needs; valid while the application lives.
+    DispatchContext dispatch_context();
+    // The web view behind a WebKit view of this application, or null.
+    std::shared_ptr<AppWebview> webview_for(WebKitWebView* view) const;
+
+    // Asked by the web views.
+    bool allow_navigation(Webview& webview, std::string_view url);
+    void notify_page_load(Webview& webview, PageLoadNotice const& notice);
+    void window_destroyed(AppWindow& window);
+    void answer_page_request(WebKitURISchemeRequest* request);
+    // The loop's first idle: the windows, or the setup-failure report.
+    void run_loop_ready();
+
+private:
+    runtime::Result<void> create_windows();
+    runtime::Result<void> ensure_web_context();
+    runtime::Result<void> register_plugin_schemes();
+    std::vector<std::string> page_scripts_for(std::string_view window_label, std::string_view webview_label) const;
+
+    AppContext m_context;
+    PluginList m_plugins;
+    CommandHandler m_command_handler;
+    std::function<runtime::Result<void>(AppHandle&)> m_setup;
+    std::string m_invoke_key;
+    std::string m_invocation_script;
+    std::shared_ptr<StateStore> m_state = std::make_shared<StateStore>();
+    std::mutex m_gate_lock;
+
+    GObjectPtr<WebKitWebContext> m_web_context;
+    std::vector<std::shared_ptr<AppWindow>> m_windows;
+    GMainLoop* m_loop { nullptr };
+    bool m_running { false };
+    std::exception_ptr m_setup_failure;
+};
+
+}

@@ -1,0 +1,216 @@
+#include "app_window.h"
+
+#include "app.h"
+#include "command_transport.h"
+#include "window_icon.h"
+
+#include <runtime/fatal.h>
+#include <runtime/process.h>
+
+namespace shoji::gtk {
+
+namespace {
+
+// What each signal handler of a window or its web view is given; one copy per
+// connection, freed with it.
+struct WindowSignals {
+    App* app;
+    std::weak_ptr<AppWindow> window;
+};
+
+template<typename Callback>
+void connect(gpointer instance, char const* signal, Callback callback, App& app, std::shared_ptr<AppWindow> const& window)
+{
+    g_signal_connect_data(instance, signal, G_CALLBACK(callback), new WindowSignals { &app, window },
+        [](gpointer data, GClosure*) { delete static_cast<WindowSignals*>(data); }, GConnectFlags(0));
+}
+
+gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer)
+{
+    // The close request is never cancelled: GTK destroys the window.
+    return runtime::guarded("on_window_delete", [] { return gboolean(FALSE); });
+}
+
+void on_window_destroy(GtkWidget*, gpointer data)
+{
+    runtime::guarded("on_window_destroy", [&] {
+        auto* signals = static_cast<WindowSignals*>(data);
+        if (auto window = signals->window.lock())
+            signals->app->window_destroyed(*window);
+    });
+}
+
+gboolean on_webview_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    return runtime::guarded("on_webview_decide_policy", [&]() -> gboolean {
+        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return FALSE;
+        auto* signals = static_cast<WindowSignals*>(data);
+        auto window = signals->window.lock();
+        if (!window)
+            return FALSE;
+        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (signals->app->allow_navigation(*window->webview(), uri ? uri : ""))
+            return FALSE;
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    });
+}
+
+void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+{
+    runtime::guarded("on_webview_load_changed", [&] {
+        if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED)
+            return;
+        auto* signals = static_cast<WindowSignals*>(data);
+        auto window = signals->window.lock();
+        if (!window)
+            return;
+        char const* uri = webkit_web_view_get_uri(view);
+        PageLoadNotice notice {
+            event == WEBKIT_LOAD_STARTED ? PageLoadNotice::Event::Started : PageLoadNotice::Event::Finished,
+            uri ? uri : "",
+        };
+        signals->app->notify_page_load(*window->webview(), notice);
+    });
+}
+
+GObjectPtr<WebKitUserContentManager> make_content_manager(std::vector<std::string> const& scripts)
+{
+    auto manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    for (auto const& source : scripts) {
+        auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(manager.get(), script);
+        webkit_user_script_unref(script);
+    }
+    return manager;
+}
+
+GObjectPtr<WebKitSettings> make_webview_settings(WindowSettings const& settings)
+{
+    auto web_settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+    // A 2D canvas game needs no GPU compositing; the web process is much smaller without it.
+    webkit_settings_set_hardware_acceleration_policy(web_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    webkit_settings_set_enable_javascript(web_settings.get(), !settings.javascript_disabled);
+    if (settings.user_agent)
+        webkit_settings_set_user_agent(web_settings.get(), settings.user_agent->c_str());
+    if (settings.devtools)
+        webkit_settings_set_enable_developer_extras(web_settings.get(), *settings.devtools);
+    return web_settings;
+}
+
+WebKitWebView* make_webview(WindowInputs const& inputs, WebKitUserContentManager* content)
+{
+    // Autoplay must be allowed when the view is made: the stage pages start their
+    // sound without a gesture.
+    auto policies = GObjectPtr<WebKitWebsitePolicies>::adopt(
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+    auto settings = make_webview_settings(inputs.settings);
+    auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", inputs.web_context, "user-content-manager", content,
+        "website-policies", policies.get(), "settings", settings.get(), nullptr);
+    auto* webview = WEBKIT_WEB_VIEW(view);
+    if (auto const& color = inputs.settings.background_color) {
+        GdkRGBA rgba { color->red / 255.0, color->green / 255.0, color->blue / 255.0, color->alpha / 255.0 };
+        webkit_web_view_set_background_color(webview, &rgba);
+    } else if (inputs.settings.transparent) {
+        GdkRGBA clear { 0, 0, 0, 0 };
+        webkit_web_view_set_background_color(webview, &clear);
+    }
+    return webview;
+}
+
+// The keys GTK offers beyond title, size, place and the plain switches.
+void apply_optional_keys(GtkWindow* window, WindowSettings const& settings)
+{
+    GdkGeometry geometry {};
+    int hints = 0;
+    if (settings.min_width || settings.min_height) {
+        geometry.min_width = int(settings.min_width.value_or(0));
+        geometry.min_height = int(settings.min_height.value_or(0));
+        hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (settings.max_width || settings.max_height) {
+        geometry.max_width = int(settings.max_width.value_or(G_MAXSHORT));
+        geometry.max_height = int(settings.max_height.value_or(G_MAXSHORT));
+        hints |= GDK_HINT_MAX_SIZE;
+    }
+    if (hints)
+        gtk_window_set_geometry_hints(window, nullptr, &geometry, GdkWindowHints(hints));
+    if (settings.maximized)
+        gtk_window_maximize(window);
+    if (settings.fullscreen)
+        gtk_window_fullscreen(window);
+    gtk_window_set_keep_above(window, settings.always_on_top);
+    gtk_window_set_keep_below(window, settings.always_on_bottom);
+    gtk_window_set_skip_taskbar_hint(window, settings.skip_taskbar);
+    gtk_window_set_deletable(window, settings.closable);
+    if (settings.visible_on_all_workspaces)
+        gtk_window_stick(window);
+    if (settings.transparent) {
+        auto* screen = gtk_widget_get_screen(GTK_WIDGET(window));
+        if (auto* visual = gdk_screen_get_rgba_visual(screen))
+            gtk_widget_set_visual(GTK_WIDGET(window), visual);
+        gtk_widget_set_app_paintable(GTK_WIDGET(window), TRUE);
+    }
+}
+
+GtkWindow* make_window(WindowInputs const& inputs)
+{
+    auto const& settings = inputs.settings;
+    auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_window_set_title(window, settings.title.c_str());
+    // The default size is the inner area: the web view fills it.
+    gtk_window_set_default_size(window, int(settings.width), int(settings.height));
+    if (settings.x && settings.y)
+        gtk_window_move(window, int(*settings.x), int(*settings.y));
+    else if (settings.center)
+        gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    gtk_window_set_resizable(window, settings.resizable);
+    gtk_window_set_decorated(window, settings.decorations);
+    gtk_window_set_focus_on_map(window, settings.focus);
+    gtk_window_set_accept_focus(window, settings.focus);
+    apply_optional_keys(window, settings);
+
+    if (inputs.icon) {
+        auto icon = make_window_icon(*inputs.icon);
+        if (icon.is_error())
+            runtime::write_error_stream("the window icon was refused: " + icon.error().display() + "\n");
+        else
+            gtk_window_set_icon(window, icon.value().get());
+    }
+    return window;
+}
+
+}
+
+runtime::Result<std::shared_ptr<AppWindow>> create_app_window(App& app, WindowInputs const& inputs)
+{
+    auto const& settings = inputs.settings;
+    auto content = make_content_manager(inputs.page_scripts);
+    auto* view = make_webview(inputs, content.get());
+    auto* window = make_window(inputs);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+
+    auto webview = std::make_shared<AppWebview>(settings.label, settings.label, view);
+    auto app_window = std::make_shared<AppWindow>(settings.label, window, webview);
+    register_command_message_handler(app, content.get(), webview);
+
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_window_delete), nullptr);
+    connect(window, "destroy", on_window_destroy, app, app_window);
+    connect(view, "decide-policy", on_webview_decide_policy, app, app_window);
+    connect(view, "load-changed", on_webview_load_changed, app, app_window);
+
+    webkit_web_view_load_uri(view, inputs.start_url.c_str());
+    if (settings.visible) {
+        gtk_widget_show_all(GTK_WIDGET(window));
+        if (settings.focus)
+            gtk_window_present(window);
+    } else {
+        gtk_widget_show(GTK_WIDGET(view));
+    }
+    return app_window;
+}
+
+}

@@ -1,0 +1,70 @@
+#include "scheme_request.h"
+
+#include "gobject_ptr.h"
+
+#include <libsoup/soup.h>
+#include <strings.h>
+
+namespace shoji::gtk {
+
+namespace {
+
+Bytes read_body(WebKitURISchemeRequest* request)
+{
+    Bytes body;
+    g_autoptr(GInputStream) stream = webkit_uri_scheme_request_get_http_body(request);
+    if (!stream)
+        return body;
+    std::uint8_t chunk[16384];
+    for (;;) {
+        g_autoptr(GError) error = nullptr;
+        auto got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, &error);
+        if (got <= 0)
+            break;
+        body.insert(body.end(), chunk, chunk + got);
+    }
+    return body;
+}
+
+}
+
+SchemeRequest read_scheme_request(WebKitURISchemeRequest* request)
+{
+    SchemeRequest read;
+    read.url = webkit_uri_scheme_request_get_uri(request);
+    if (auto const* method = webkit_uri_scheme_request_get_http_method(request))
+        read.method = method;
+    if (auto* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+        SoupMessageHeadersIter iter;
+        soup_message_headers_iter_init(&iter, headers);
+        char const* name;
+        char const* value;
+        while (soup_message_headers_iter_next(&iter, &name, &value))
+            read.headers.emplace_back(name, value);
+    }
+    read.body = read_body(request);
+    return read;
+}
+
+void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response)
+{
+    auto length = gint64(response.body.size());
+    // The bytes move into GLib's hands and are freed with the stream.
+    auto* body = new Bytes(std::move(response.body));
+    g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer owned) { delete static_cast<Bytes*>(owned); }, body);
+    auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+    auto answer = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
+    webkit_uri_scheme_response_set_status(answer.get(), guint(response.status), nullptr);
+
+    auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (auto const& [name, value] : response.headers) {
+        if (strcasecmp(name.c_str(), "Content-Type") == 0)
+            webkit_uri_scheme_response_set_content_type(answer.get(), value.c_str());
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(answer.get(), headers); // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, answer.get());
+}
+
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <shoji/plugin.h>
+
+#include <webkit2/webkit2.h>
+
+namespace shoji::gtk {
+
+// The request as platform-free code sees it: address, method, headers and body.
+SchemeRequest read_scheme_request(WebKitURISchemeRequest* request);
+
+// Answers `request` with status, headers and body. Content type comes from the
+// "Content-Type" header when there is one.
+void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response);
+
+}

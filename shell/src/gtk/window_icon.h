@@ -1,0 +1,17 @@
+#pragma once
+
+#include "gobject_ptr.h"
+
+#include <shoji/icon.h>
+
+#include <runtime/result.h>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+namespace shoji::gtk {
+
+// The icon as a pixbuf (the pixels are copied); refused when the picture's size
+// and byte count disagree.
+runtime::Result<GObjectPtr<GdkPixbuf>> make_window_icon(IconImage const& icon);
+
+}
