@@ -1,0 +1,87 @@
+#include <shoji/page_serving.h>
+
+#include "mime_sniff.h"
+
+#include <array>
+
+namespace shoji {
+
+namespace {
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "%XY" becomes the byte XY; a "%" without two hex digits stays as it is.
+std::string percent_decode(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+std::string_view content_type(std::span<std::uint8_t const> body, std::string_view key)
+{
+    auto sniffed = sniff_content_type(body);
+    if (!sniffed || *sniffed == "text/plain" || key.ends_with(".svg"))
+        return content_type_for_extension(key);
+    return *sniffed;
+}
+
+PageResponse asset_response(std::string_view key, std::vector<std::uint8_t> body)
+{
+    PageResponse response;
+    response.content_type = content_type(body, key);
+    response.body = std::move(body);
+    response.headers.emplace_back("Access-Control-Allow-Origin", page_origin);
+    return response;
+}
+
+PageResponse not_found(std::string_view key)
+{
+    std::string text = "asset not found: " + std::string(key);
+    return { .status = 404, .content_type = "text/plain", .body = { text.begin(), text.end() }, .headers = {} };
+}
+
+}
+
+std::string page_key(std::string_view request_path)
+{
+    auto path = request_path.substr(0, request_path.find_first_of("?#"));
+    if (path.ends_with('/'))
+        path.remove_suffix(1);
+    auto key = percent_decode(path);
+    if (key.empty() || key == "/")
+        return "/index.html";
+    if (!key.starts_with('/'))
+        key.insert(0, "/");
+    return key;
+}
+
+PageResponse serve_page(std::string_view request_path, AssetSource const& assets)
+{
+    auto key = page_key(request_path);
+    std::array<std::string, 4> candidates { key, key + ".html", key + "/index.html", "/index.html" };
+    for (auto const& candidate : candidates) {
+        if (auto body = assets.get(candidate))
+            return asset_response(candidate, std::move(*body));
+    }
+    return not_found(key);
+}
+
+}
