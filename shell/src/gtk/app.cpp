@@ -8,6 +8,8 @@
 #include "scheme_request.h"
 #include "shell_scripts.h"
 
+#include <shoji/page_serving.h>
+
 #include <runtime/fatal.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@ namespace {
 
 constexpr char page_scheme[] = "shoji";
 constexpr char command_scheme[] = "shoji-ipc";
-constexpr char page_origin[] = "shoji://localhost/";
 
 void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app)
 {
@@ -77,7 +78,7 @@ std::string start_url_of(WindowSettings const& settings, BuildSettings const& bu
             base += '/';
         return base + std::string(path);
     }
-    return page_origin + std::string(path);
+    return std::string(page_origin) + "/" + std::string(path);
 }
 
 }
