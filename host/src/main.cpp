@@ -1,9 +1,10 @@
-#include <build_app_context.h>
+#include "lib.h"
 
-// For now the program only builds its context; the window comes with the shell.
-int main()
+#include <runtime/process.h>
+
+// The process entry. The program reads no command-line argument: the runtime
+// prepares the main thread, runs app_main and gives the exit status.
+int main(int, char**)
 {
-    auto context = tolvan::build_app_context();
-    (void)context;
-    return 0;
+    return runtime::start_runtime(tolvan::app_main);
 }

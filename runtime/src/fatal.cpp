@@ -1,37 +1,80 @@
 #include <runtime/fatal.h>
-#include <runtime/thread.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
+#include "backtrace.h"
+#include "report.h"
+#include "thread_state.h"
+
+#include <exception>
 
 namespace runtime {
 
-namespace {
-thread_local std::string t_thread_name;
-}
+// Outside an anonymous namespace so that backtraces name it; never inlined, so that
+// its return address marks where the raise path ends.
+[[noreturn, gnu::noinline]] void raise_failure(std::string message, std::source_location const& location)
+{
+    auto& thread = t_thread_state;
+    if (thread.writing_report)
+        abort_with_line("fatal runtime error: a fatal failure was raised while its thread was writing a report; "
+                        "aborting\n");
 
-std::string current_thread_name() { return t_thread_name.empty() ? "<unnamed>" : t_thread_name; }
-void register_current_thread(std::string name) { t_thread_name = std::move(name); }
+    // A failure raised while an earlier one still travels on this thread is shown in full.
+    auto const style = thread.failures_in_flight > 0 ? BacktraceStyle::Full : backtrace_setting();
+    ++thread.failures_in_flight;
+    thread.writing_report = true;
+    Backtrace backtrace;
+    if (style != BacktraceStyle::Off)
+        capture_backtrace(backtrace);
+    // The frame that called this one is fail or fail_with_error; the failing check's
+    // frame follows it.
+    write_failure_report(message, location, backtrace, style, __builtin_return_address(0));
+    thread.writing_report = false;
+
+    // Raised by a destructor while the stack unwinds: throwing now would leave a
+    // destructor during unwinding, which ends the process without a word.
+    if (std::uncaught_exceptions() > 0)
+        abort_with_line("fatal runtime error: a fatal failure was raised while the stack was unwinding; aborting\n");
+    throw FatalFailure(std::move(message));
+}
 
 void fail(std::string_view message, std::source_location location)
 {
-    std::string report = "thread '" + current_thread_name() + "' panicked at " + location.file_name() + ":"
-        + std::to_string(location.line()) + ":" + std::to_string(location.column()) + ":\n" + std::string(message) + "\n";
-    (void)!::write(2, report.data(), report.size());
-    throw FatalFailure(std::string(message));
+    raise_failure(std::string(message), location);
 }
 
 void fail_with_error(std::string_view message, Error const& error, std::source_location location)
 {
-    fail(std::string(message) + ": " + error.debug(), location);
+    raise_failure(std::string(message) + ": " + error.debug(), location);
 }
 
-[[noreturn]] void abort_on_escaping_failure(char const* where) noexcept
+std::optional<FatalFailure> catch_failure(std::function<void()> const& body)
 {
-    std::string line = std::string("fatal failure escaped ") + where + "; aborting\n";
-    (void)!::write(2, line.data(), line.size());
-    std::abort();
+    try {
+        body();
+        return std::nullopt;
+    } catch (FatalFailure& failure) {
+        --t_thread_state.failures_in_flight;
+        return std::move(failure);
+    }
+}
+
+void fail_missing_value()
+{
+    fail("called unwrap on an absent value");
+}
+
+void abort_on_escaping_failure(char const* where) noexcept
+{
+    std::string what;
+    try {
+        throw;
+    } catch (FatalFailure const&) {
+        what = "a fatal failure";
+    } catch (std::exception const& exception) {
+        what = std::string("an exception (") + exception.what() + ")";
+    } catch (...) {
+        what = "an exception";
+    }
+    abort_with_line("fatal runtime error: " + what + " cannot leave " + where + "; aborting\n");
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include <runtime/error.h>
 
+#include <functional>
+#include <optional>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -11,7 +13,8 @@ namespace runtime {
 
 // The payload of a fatal failure while it travels from the failing check to the
 // catch in start_runtime (or a thread's own catch). Deliberately not derived from
-// std::exception so that no generic handler swallows it.
+// std::exception so that no generic handler swallows it. Its report was written
+// when it was raised; the payload only carries the message along.
 class FatalFailure {
 public:
     explicit FatalFailure(std::string message)
@@ -25,18 +28,46 @@ private:
 };
 
 // Writes the fatal-failure report for `message` at `location` on the calling
-// thread at once, then throws FatalFailure.
+// thread at once, then throws FatalFailure. A failure raised while the thread is
+// still writing an earlier report, or while an exception unwinds its stack (that
+// is, from a destructor), cannot travel: the process ends with an abort line.
 [[noreturn]] void fail(std::string_view message, std::source_location location = std::source_location::current());
 
 // fail() with the message "{message}: {error's debug rendering}".
 [[noreturn]] void fail_with_error(std::string_view message, Error const& error,
     std::source_location location = std::source_location::current());
 
-// Runs `body` in a frame through which no failure may pass (every C callback handed
-// to GTK, GLib or WebKit): a fatal failure escaping it ends the process with an
-// abort line and abort().
+// Runs `body`; a fatal failure that escapes it is caught and handed back (its
+// report is already written). Other exceptions pass on.
+std::optional<FatalFailure> catch_failure(std::function<void()> const& body);
+
+// The value held; its absence breaks an invariant of the caller and is a fatal
+// failure of the runtime.
+[[noreturn]] void fail_missing_value();
+
+template<typename T>
+T unwrap(std::optional<T>&& value)
+{
+    if (!value)
+        fail_missing_value();
+    return std::move(*value);
+}
+
+template<typename T>
+T& unwrap(T* pointer)
+{
+    if (pointer == nullptr)
+        fail_missing_value();
+    return *pointer;
+}
+
+// Ends the process with an abort line and abort(): called from the catch of a frame
+// through which no failure may pass. `where` names that frame.
 [[noreturn]] void abort_on_escaping_failure(char const* where) noexcept;
 
+// Runs `body` in a frame through which no failure may pass (every C callback handed
+// to GTK, GLib or WebKit): a fatal failure, or any other exception, escaping it
+// ends the process with an abort line and abort().
 template<typename F>
 auto guarded(char const* where, F&& body) noexcept -> decltype(body())
 {

@@ -5,8 +5,9 @@
 namespace runtime {
 
 // Writes `text` whole to the standard error stream under the stream's lock. A closed
-// descriptor counts as written; an interrupted write is repeated; any other write
-// error is the fatal failure "failed printing to stderr: ...".
+// descriptor counts as written; an interrupted write is repeated, a partial one
+// continued; any other write error (a pipe whose reader has gone among them, which
+// does not raise SIGPIPE) is the fatal failure "failed printing to stderr: ...".
 void write_error_stream(std::string_view text);
 
 // Runs the one-time clean-up (flushes standard output), then ends the process with
@@ -14,8 +15,8 @@ void write_error_stream(std::string_view text);
 [[noreturn]] void exit_process(int status);
 
 // Prepares the main thread (overflow reporter, runtime name "main"), runs
-// `app_main`, and returns the exit status: 0 after a normal return, 101 when a fatal
-// failure escaped.
+// `app_main`, runs the one-time clean-up and returns the exit status: 0 after a
+// normal return, 101 when a fatal failure escaped.
 int start_runtime(void (*app_main)());
 
 }

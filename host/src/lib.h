@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tolvan {
+
+// The application's main, which the runtime runs on the main thread: it runs the app.
+void app_main();
+
+// Start-up: builds the application context on the context thread. Every failure
+// ends the process instead of returning.
+void run_app();
+
+}

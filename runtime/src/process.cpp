@@ -1,0 +1,72 @@
+#include <runtime/process.h>
+
+#include "error_descriptor.h"
+#include "stack_overflow.h"
+
+#include <runtime/fatal.h>
+#include <runtime/system_error.h>
+#include <runtime/thread.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <unistd.h>
+
+namespace runtime {
+
+namespace {
+
+constexpr int fatal_failure_status = 101;
+
+// Whichever of start_runtime and exit_process comes first runs it.
+void run_one_time_cleanup()
+{
+    static std::atomic<bool> done { false };
+    if (!done.exchange(true))
+        std::fflush(stdout);
+}
+
+}
+
+void write_error_stream(std::string_view text)
+{
+    int error = 0;
+    {
+        std::lock_guard guard(error_stream_lock());
+        error = write_error_descriptor(text);
+    }
+    if (error != 0)
+        fail("failed printing to stderr: " + system_error(error).display());
+}
+
+void exit_process(int status)
+{
+    run_one_time_cleanup();
+    ::_exit(status);
+}
+
+int start_runtime(void (*app_main)())
+{
+    install_overflow_reporter();
+    // The runtime's own name; the system's name of the main thread is the process's
+    // name in ps and top, so it stays as it is.
+    register_current_thread("main");
+
+    std::optional<OverflowStack> overflow_stack;
+    auto failure = catch_failure([&] {
+        overflow_stack.emplace(OverflowStack::prepare_current_thread());
+        app_main();
+    });
+    // The main thread's handler stack stays for the life of the process: a destructor
+    // that runs after this could still overflow.
+    if (overflow_stack)
+        overflow_stack->keep_for_process();
+
+    int const status = failure ? fatal_failure_status : 0;
+    failure.reset();
+    run_one_time_cleanup();
+    return status;
+}
+
+}

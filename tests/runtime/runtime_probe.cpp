@@ -1,0 +1,175 @@
+// runtime-probe CASE: runs one way of ending the process through the runtime, for
+// the runtime's tests to watch from outside (standard error and exit status).
+// The lines marked "// @name" are the failing checks whose locations the tests
+// expect in the reports.
+#include <context_thread.h>
+
+#include <runtime/fatal.h>
+#include <runtime/process.h>
+#include <runtime/system_error.h>
+#include <runtime/thread.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace probe {
+
+[[gnu::noinline]] void fail_on_main()
+{
+    runtime::fail_with_error("probe failure", runtime::system_error(EAGAIN)); // @main-failure
+}
+
+shoji::AppContext failing_build()
+{
+    runtime::fail("the context cannot be built"); // @context-failure
+}
+
+shoji::AppContext announcing_build()
+{
+    runtime::write_error_stream("the build ran\n");
+    return tolvan::build_app_context();
+}
+
+[[gnu::noinline]] int recurse(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth < 0)
+        return 0;
+    return recurse(depth + 1) + frame[0];
+}
+
+shoji::AppContext overflowing_build()
+{
+    (void)recurse(0);
+    return tolvan::build_app_context();
+}
+
+// Leaves the address space only a little room above what the process already
+// uses: far less than a thread's 8 MiB stack.
+void limit_address_space()
+{
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    rlim_t const limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (4 << 20);
+    rlimit const address_space { limit, limit };
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &address_space) != 0)
+        runtime::write_error_stream("could not limit the address space\n");
+}
+
+// Two threads fail at the same moment, each with a message long enough that two
+// unlocked writers would interleave; each catches its own failure.
+runtime::ThreadHandle start_reporter(std::string name, char fill, std::atomic<int>& ready)
+{
+    auto thread = runtime::spawn_named_thread(std::move(name), 1 << 20, [&ready, fill] {
+        ++ready;
+        while (ready.load() < 2) { }
+        auto const message = std::string(40'000, fill);
+        (void)runtime::catch_failure([&] { runtime::fail(message); }); // @two-threads
+    });
+    if (thread.is_error())
+        runtime::fail_with_error("unable to start a reporter", thread.error());
+    return thread.release_value();
+}
+
+void fail_twice_on_two_threads()
+{
+    std::atomic<int> ready { 0 };
+    auto first = start_reporter("first reporter", 'a', ready);
+    auto second = start_reporter("second reporter", 'b', ready);
+    runtime::join_thread(std::move(first));
+    runtime::join_thread(std::move(second));
+}
+
+void fail_while_travelling()
+{
+    struct FailsWhenReleased {
+        ~FailsWhenReleased() { runtime::fail("second failure"); } // @second-failure
+    } released_on_the_way;
+    runtime::fail("first failure"); // @first-failure
+}
+
+void write_to_broken_pipe()
+{
+    int const saved_error_stream = ::dup(STDERR_FILENO);
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0)
+        return;
+    ::close(pipe_ends[0]);
+    ::dup2(pipe_ends[1], STDERR_FILENO);
+    ::close(pipe_ends[1]);
+    auto failure = runtime::catch_failure([] { runtime::write_error_stream("nobody reads this\n"); });
+    ::dup2(saved_error_stream, STDERR_FILENO);
+    runtime::write_error_stream("caught: " + (failure ? failure->message() : std::string("nothing")) + "\n");
+}
+
+struct Case {
+    std::string_view name;
+    void (*app_main)();
+};
+
+constexpr Case cases[] = {
+    { "return", [] { } },
+    { "main-failure", fail_on_main },
+    { "context-failure", [] { (void)tolvan::build_context_on_thread(failing_build); } },
+    { "thread-creation-failure",
+        [] {
+            limit_address_space();
+            (void)tolvan::build_context_on_thread(announcing_build);
+        } },
+    { "allocation-failure",
+        [] {
+            std::size_t volatile size = std::size_t(1) << 50;
+            char* memory = new char[size];
+            std::printf("%p\n", static_cast<void*>(memory));
+        } },
+    { "capacity-overflow",
+        [] {
+            std::size_t volatile count = SIZE_MAX / 4;
+            auto* memory = new std::uint64_t[count];
+            std::printf("%p\n", static_cast<void*>(memory));
+        } },
+    { "overflow-main", [] { (void)recurse(0); } },
+    { "null-dereference",
+        [] {
+            int volatile* volatile nowhere = nullptr;
+            *nowhere = 1;
+        } },
+    { "overflow-context-thread", [] { (void)tolvan::build_context_on_thread(overflowing_build); } },
+    { "guarded-callback",
+        [] { runtime::guarded("on_probe_callback", [] { runtime::fail("callback failure"); }); } }, // @guarded
+    { "two-threads", fail_twice_on_two_threads },
+    { "failure-while-travelling", fail_while_travelling },
+    { "write-to-broken-pipe", write_to_broken_pipe },
+    { "exit-process",
+        [] {
+            // Standard output into the captured stream: only a flush gets the text there.
+            ::dup2(STDERR_FILENO, STDOUT_FILENO);
+            std::printf("written to standard output\n");
+            runtime::exit_process(7);
+        } },
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    for (auto const& probe_case : probe::cases) {
+        if (argc == 2 && probe_case.name == argv[1])
+            return runtime::start_runtime(probe_case.app_main);
+    }
+    std::fprintf(stderr, "usage: runtime-probe CASE\n");
+    return 2;
+}
