@@ -1,0 +1,40 @@
+// The title page: nothing happens until the title picture is clicked; the click plays
+// the start sound and opens the first stage.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { gameSuite } from './lib/suite.mjs';
+
+const suite = gameSuite();
+
+test('the title picture covers the canvas and nothing runs before a click', async (t) => {
+    const game = await suite.open(t, 'index.html');
+    assert.deepEqual(await game.page.locator('#title').boundingBox(), { x: 0, y: 0, width: 1700, height: 800 });
+    assert.equal(await game.shown('next'), false);
+    assert.equal(await game.shown('tryAgain'), false);
+    await game.runFor(5000);
+    assert.deepEqual(await game.sounds(), []);
+    assert.deepEqual(await game.frames(), []);
+    assert.deepEqual((await game.canvasPixels(850, 400, 1, 1))[0][0], [0, 0, 0, 0], 'the canvas stays blank');
+    const prevented = await game.page.evaluate(() => {
+        const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true, button: 2 });
+        document.querySelector('#title').dispatchEvent(event);
+        return event.defaultPrevented;
+    });
+    assert.equal(prevented, false, 'the title page leaves the context menu alone');
+});
+
+test('a click below the picture does nothing; a click on it plays the start sound and opens stage 1', async (t) => {
+    const game = await suite.open(t, 'index.html');
+    await game.page.mouse.click(850, 805);
+    assert.deepEqual(await game.sounds(), []);
+    assert.equal(game.path(), '/index.html');
+    assert.equal(await game.page.locator('#title').isVisible(), true);
+
+    await game.page.mouse.click(850, 400);
+    await game.page.waitForURL((url) => url.pathname === '/stage1.html');
+    await game.waitForPlay();
+    assert.deepEqual(await game.sounds(), [
+        { page: '/index.html', index: 3 },
+        { page: '/stage1.html', index: 3 },
+    ]);
+});
