@@ -8,6 +8,10 @@ export async function startAssetServer(program = process.env.TOLVAN_ASSET_SERVER
         throw new Error('TOLVAN_ASSET_SERVER names no asset-server program');
     }
     const child = spawn(program, ['0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    // A test process that ends without stopping it must not leave it holding the
+    // test runner's output open.
+    const killOnExit = () => child.kill('SIGTERM');
+    process.on('exit', killOnExit);
     const origin = await new Promise((resolve, reject) => {
         let output = '';
         child.stdout.on('data', (data) => {
@@ -28,6 +32,7 @@ export async function startAssetServer(program = process.env.TOLVAN_ASSET_SERVER
     return {
         origin,
         async stop() {
+            process.off('exit', killOnExit);
             if (child.exitCode === null && child.signalCode === null) {
                 child.kill('SIGTERM');
                 await once(child, 'exit');
