@@ -1,5 +1,7 @@
 #pragma once
 
+#include <shoji/command.h>
+
 namespace tolvan {
 
 // The application's main, which the runtime runs on the main thread: it runs the app.
@@ -8,5 +10,9 @@ void app_main();
 // Start-up: builds the application context on the context thread. Every failure
 // ends the process instead of returning.
 void run_app();
+
+// The application's command handler: answers "greet" (argument "name", a text) with
+// a greeting and declines every other name unanswered.
+bool dispatch_command(shoji::CommandRequest request);
 
 }

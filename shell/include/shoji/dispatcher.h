@@ -38,6 +38,14 @@ struct DispatchContext {
     std::shared_ptr<StateStore> state;
 };
 
+// Whether the presented key is this run's key: same length and same bytes, compared
+// in time that does not depend on where they differ.
+bool invoke_key_matches(std::string_view expected, std::string_view presented);
+
+// The one line on the standard error stream for a call dropped for its key; names
+// the command (escaped, shortened), never a key.
+void report_wrong_invoke_key(std::string_view command);
+
 // Checks the key and the gate, then hands the call to its plugin or to the
 // application's handler; every call that passes the key is answered exactly once.
 void handle_command_request(DispatchContext const& context, PageCall call);

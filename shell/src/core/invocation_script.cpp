@@ -1,12 +1,14 @@
 #include "invocation_script.h"
 
+#include "embedded.h"
+
+SHOJI_EMBEDDED(shoji_js_command_call)
+
 namespace shoji {
 
 std::string_view invocation_script_template()
 {
-    // FIXME: the command-call script (window.__shoji_internal.invoke) is embedded here
-    // once it exists; until then pages get no command-call script.
-    return {};
+    return embedded_text(shoji_js_command_call_data, shoji_js_command_call_size);
 }
 
 runtime::Result<std::string> fill_invocation_script(std::string_view script_template, std::string_view key)

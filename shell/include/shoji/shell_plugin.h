@@ -1,0 +1,36 @@
+#pragma once
+
+// The link plugin "shell": its page script turns clicks on links meant for a new
+// window into "plugin:shell|open", and that command opens web, mail and telephone
+// addresses that pass the open check with the system's default handler.
+
+#include <shoji/plugin.h>
+
+#include <runtime/result.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace shoji {
+
+// Opens one target for the open command, on a worker thread.
+class LinkOpener {
+public:
+    virtual ~LinkOpener() = default;
+    // With no program, the target goes to the system's default handler; with one,
+    // the program is started with argv [program, target], never through a shell.
+    // The error's display text is the system's description.
+    virtual runtime::Result<void> open(std::string const& target, std::optional<std::string> const& program) = 0;
+};
+
+// The system's opener: GIO's default handler, or the named program.
+std::shared_ptr<LinkOpener> system_link_opener();
+
+// The link plugin's description with the system's opener.
+PluginDescription shell_plugin_init();
+
+// The link plugin's description with the given opener.
+PluginDescription describe_link_plugin(std::shared_ptr<LinkOpener> opener);
+
+}

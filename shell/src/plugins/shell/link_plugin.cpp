@@ -1,0 +1,89 @@
+#include "link_plugin_state.h"
+
+#include "core/command_tasks.h"
+#include "core/embedded.h"
+
+#include <csignal>
+#include <utility>
+
+SHOJI_EMBEDDED(shoji_js_link_hook)
+
+namespace shoji {
+
+namespace {
+
+// The open setting: null (no settings of its own) keeps it on, an object may switch
+// it with a boolean "open"; anything else is not the plugin's settings.
+runtime::Result<bool> read_open_setting(nlohmann::json const& settings)
+{
+    if (settings.is_null())
+        return true;
+    if (!settings.is_object())
+        return runtime::Error::from_message("the shell plugin's settings are not an object");
+    auto open = settings.find("open");
+    if (open == settings.end())
+        return true;
+    if (!open->is_boolean())
+        return runtime::Error::from_message("the shell plugin's setting \"open\" is not a boolean");
+    return open->get<bool>();
+}
+
+bool handle_link_command(CommandRequest request)
+{
+    // The other commands of the plugin ("execute", "spawn", "stdin_write", "kill")
+    // are never granted and not offered.
+    if (request.message.command != "open")
+        return false;
+    auto state = request.message.state ? request.message.state->find<LinkPluginState>() : nullptr;
+    if (!state) {
+        reject_command(std::move(request.channel), "the shell plugin is not set up");
+        return true;
+    }
+    spawn_command_task([state = std::move(state), request = std::move(request)]() mutable {
+        run_open_command(*state, std::move(request));
+    });
+    return true;
+}
+
+void end_children(AppHandle& app, AppEvent const& event)
+{
+    if (event.kind != AppEvent::Kind::Exit)
+        return;
+    auto state = app.state()->find<LinkPluginState>();
+    if (!state)
+        return;
+    std::map<pid_t, pid_t> children;
+    {
+        std::lock_guard guard(state->children_lock);
+        children = std::exchange(state->children, {});
+    }
+    for (auto const& [pid, child] : children)
+        (void)::kill(child, SIGKILL); // a child that is gone already is no failure
+}
+
+}
+
+PluginDescription describe_link_plugin(std::shared_ptr<LinkOpener> opener)
+{
+    auto description = describe_plugin("shell");
+    description.page_script = std::string(embedded_text(shoji_js_link_hook_data, shoji_js_link_hook_size));
+    description.command_handler = handle_link_command;
+    description.setup = [opener = std::move(opener)](AppHandle& app, nlohmann::json const& settings) -> runtime::Result<void> {
+        auto state = std::make_shared<LinkPluginState>();
+        state->app = &app;
+        state->opener = opener;
+        if (TRY(read_open_setting(settings)))
+            state->open_check = TRY(OpenCheck::create());
+        app.state()->manage(std::move(state));
+        return {};
+    };
+    description.event_hook = end_children;
+    return description;
+}
+
+PluginDescription shell_plugin_init()
+{
+    return describe_link_plugin(system_link_opener());
+}
+
+}

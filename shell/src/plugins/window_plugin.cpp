@@ -1,0 +1,73 @@
+#include "builtin.h"
+
+#include <map>
+
+namespace shoji {
+
+namespace {
+
+using Json = nlohmann::json;
+using WindowCommand = Json (*)(WindowQueries&);
+
+Json size_json(PhysicalSize size) { return { { "width", size.width }, { "height", size.height } }; }
+Json position_json(PhysicalPosition position) { return { { "x", position.x }, { "y", position.y } }; }
+
+// The commands that act on one window, by name.
+std::map<std::string_view, WindowCommand> const window_commands {
+    { "title", [](WindowQueries& w) { return Json(w.title()); } },
+    { "inner_size", [](WindowQueries& w) { return size_json(w.inner_size()); } },
+    { "outer_size", [](WindowQueries& w) { return size_json(w.outer_size()); } },
+    { "inner_position", [](WindowQueries& w) { return position_json(w.inner_position()); } },
+    { "outer_position", [](WindowQueries& w) { return position_json(w.outer_position()); } },
+    { "scale_factor", [](WindowQueries& w) { return Json(w.scale_factor()); } },
+    { "is_visible", [](WindowQueries& w) { return Json(w.is_visible()); } },
+    { "is_focused", [](WindowQueries& w) { return Json(w.is_focused()); } },
+    { "is_resizable", [](WindowQueries& w) { return Json(w.is_resizable()); } },
+    { "is_decorated", [](WindowQueries& w) { return Json(w.is_decorated()); } },
+    { "is_closable", [](WindowQueries& w) { return Json(w.is_closable()); } },
+    { "is_maximized", [](WindowQueries& w) { return Json(w.is_maximized()); } },
+    { "is_minimized", [](WindowQueries& w) { return Json(w.is_minimized()); } },
+    { "is_fullscreen", [](WindowQueries& w) { return Json(w.is_fullscreen()); } },
+    { "internal_toggle_maximize", [](WindowQueries& w) { w.toggle_maximize(); return Json(nullptr); } },
+};
+
+// A window command acts on the window named by its optional "label", else on the
+// calling web view's window.
+bool run_window_command(WindowDirectory const& windows, WindowCommand command, CommandRequest request)
+{
+    ArgumentQuery query { request.message.command, "label", request.message, request.grants, "window" };
+    auto label = read_optional_text_argument(query);
+    if (auto* error = std::get_if<CommandError>(&label)) {
+        deliver_answer(std::move(request.channel), std::move(*error));
+        return true;
+    }
+    auto named = std::get<std::optional<std::string_view>>(label);
+    std::string_view window_label = named ? *named : request.message.webview ? request.message.webview->window_label() : "";
+    auto window = windows.find(window_label);
+    if (!window) {
+        reject_command(std::move(request.channel), "window not found");
+        return true;
+    }
+    answer_json(std::move(request.channel), command(*window));
+    return true;
+}
+
+}
+
+PluginDescription describe_window_plugin(WindowDirectory windows)
+{
+    auto description = describe_plugin("window");
+    description.command_handler = [windows = std::move(windows)](CommandRequest request) {
+        if (request.message.command == "get_all_windows") {
+            answer_json(std::move(request.channel), windows.labels());
+            return true;
+        }
+        auto found = window_commands.find(request.message.command);
+        if (found == window_commands.end())
+            return false;
+        return run_window_command(windows, found->second, std::move(request));
+    };
+    return description;
+}
+
+}

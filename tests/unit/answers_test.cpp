@@ -1,0 +1,110 @@
+#include "command_fixture.h"
+
+#include <runtime/fatal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace command_fixture;
+using Json = nlohmann::json;
+
+TEST(EncodeJsonText, EscapesOnlyQuotesBackslashesAndControlCharacters)
+{
+    struct Case {
+        std::string text;
+        std::string json;
+    };
+    std::vector<Case> const cases {
+        { "", R"("")" },
+        { "Hello, Ada!", R"("Hello, Ada!")" },
+        { "say \"hi\"", R"("say \"hi\"")" },
+        { "C:\\path", R"("C:\\path")" },
+        { "\b\t\n\f\r", R"("\b\t\n\f\r")" },
+        { std::string("\0", 1), R"("\u0000")" },
+        { "\x01\x0b\x0e\x1b\x1f", R"("\u0001\u000b\u000e\u001b\u001f")" },
+        { "a/b\x7f", "\"a/b\x7f\"" },
+        { "\xC3\xA9\xE6\x97\xA5\xE2\x80\xA8\xF0\x9F\x98\x80", "\"\xC3\xA9\xE6\x97\xA5\xE2\x80\xA8\xF0\x9F\x98\x80\"" },
+        { "x\x1fy\tz", R"("x\u001fy\tz")" },
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(shoji::encode_json_text(c.text), c.json) << c.json;
+        EXPECT_EQ(Json::parse(c.json).get<std::string>(), c.text) << c.json;
+    }
+}
+
+TEST(EncodeJsonValue, WritesEveryKindCompactlyWithTheSameStringEncoding)
+{
+    auto value = Json::parse(R"({"b": ["x\u001f/", 1, -2, 1.5, 5.0, true, null], "a": {}})");
+    EXPECT_EQ(shoji::encode_json_value(value), R"({"a":{},"b":["x\u001f/",1,-2,1.5,5.0,true,null]})");
+    EXPECT_EQ(shoji::encode_json_value(Json("\t")), R"("\t")");
+}
+
+TEST(FormatText, PutsOneArgumentBetweenEachTwoPieces)
+{
+    EXPECT_EQ(shoji::format_text({ "Command ", " not found" }, { "Greet" }), "Command Greet not found");
+    EXPECT_EQ(shoji::format_text({ "", "" }, { "\"as is\"" }), "\"as is\"");
+    EXPECT_EQ(shoji::format_text({ "only" }, {}), "only");
+}
+
+TEST(AnswerCommand, EncodesTextsAndPassesErrorsOn)
+{
+    Deliveries deliveries;
+    shoji::answer_command(channel_to(deliveries), std::string("Hello, \"Ada\"\x1f"));
+    shoji::answer_command(channel_to(deliveries), shoji::CommandError::from_text("bad"));
+    shoji::reject_command(channel_to(deliveries), "Command x not found");
+    shoji::answer_json(channel_to(deliveries), Json { { "width", 1700 } });
+    shoji::deliver_answer(channel_to(deliveries), shoji::BytesAnswer { { 1, 2, 3 } });
+
+    std::vector<std::string> seen;
+    for (auto const& delivery : deliveries.list)
+        seen.push_back(page_view(delivery.answer));
+    EXPECT_EQ(seen, (std::vector<std::string> { R"(ok:"Hello, \"Ada\"\u001f")", R"(error:"bad")", R"(error:"Command x not found")",
+                        R"(ok:{"width":1700})", "bytes:3" }));
+}
+
+TEST(DeliverAnswer, HandsOverTheChannelsPartsOnce)
+{
+    Deliveries deliveries;
+    auto channel = channel_to(deliveries, "plugin:shell|open");
+    channel.success_callback = 7;
+    channel.error_callback = 8;
+    shoji::answer_command(channel, std::string("x"));
+    ASSERT_EQ(deliveries.list.size(), 1u);
+    EXPECT_EQ(deliveries.list[0].command, "plugin:shell|open");
+    EXPECT_EQ(deliveries.list[0].success_callback, 7u);
+    EXPECT_EQ(deliveries.list[0].error_callback, 8u);
+    EXPECT_FALSE(channel.responder->deliver.has_value());
+}
+
+TEST(DeliverAnswer, ASecondDeliveryThroughTheSameResponderIsFatal)
+{
+    Deliveries deliveries;
+    auto channel = channel_to(deliveries);
+    auto copy = channel;
+    shoji::reject_command(copy, "first");
+    testing::internal::CaptureStderr();
+    try {
+        shoji::reject_command(channel, "second");
+        ADD_FAILURE() << "the second delivery went through";
+    } catch (runtime::FatalFailure const& failure) {
+        EXPECT_EQ(failure.message(), "resolver consumed");
+    }
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("resolver consumed"), std::string::npos);
+    EXPECT_EQ(deliveries.list.size(), 1u);
+}
+
+TEST(DeliverAnswer, ReleasingAChannelUnansweredSendsNothing)
+{
+    Deliveries deliveries;
+    {
+        auto channel = channel_to(deliveries);
+        auto copy = channel;
+    }
+    EXPECT_TRUE(deliveries.list.empty());
+}
+
+}

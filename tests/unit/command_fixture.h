@@ -1,0 +1,84 @@
+#pragma once
+
+// Small pieces for tests of command calls: a web view with labels, and answer
+// channels whose deliveries are recorded.
+
+#include <shoji/command.h>
+#include <shoji/dispatcher.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace command_fixture {
+
+class FakeWebview final : public shoji::Webview {
+public:
+    explicit FakeWebview(std::string window_label = "main", std::string label = "main")
+        : m_label(std::move(label))
+        , m_window_label(std::move(window_label))
+    {
+    }
+    std::string_view label() const override { return m_label; }
+    std::string_view window_label() const override { return m_window_label; }
+
+private:
+    std::string m_label;
+    std::string m_window_label;
+};
+
+// What reached the page: every delivery, in order.
+struct Deliveries {
+    struct Delivery {
+        std::string command;
+        shoji::CommandAnswer answer;
+        std::uint32_t success_callback;
+        std::uint32_t error_callback;
+    };
+    std::mutex lock;
+    std::vector<Delivery> list;
+
+    shoji::DeliveryFunction function()
+    {
+        return [this](shoji::WebviewRef, std::string command, shoji::CommandAnswer answer, std::uint32_t success,
+                   std::uint32_t error) {
+            std::lock_guard guard(lock);
+            list.push_back({ std::move(command), std::move(answer), success, error });
+        };
+    }
+};
+
+inline shoji::AnswerChannel channel_to(Deliveries& deliveries, std::string command = "greet")
+{
+    auto responder = std::make_shared<shoji::Responder>();
+    responder->deliver = deliveries.function();
+    return { std::make_shared<FakeWebview>(), std::move(command), std::move(responder), 1, 2 };
+}
+
+inline shoji::CommandRequest request_to(Deliveries& deliveries, std::string command, shoji::CommandPayload arguments)
+{
+    shoji::CommandRequest request;
+    request.message.webview = std::make_shared<FakeWebview>();
+    request.message.command = command;
+    request.message.arguments = std::move(arguments);
+    request.channel = channel_to(deliveries, std::move(command));
+    return request;
+}
+
+// The answer as the page reads it: "ok:" or "error:" and the JSON text (bytes as "bytes:" and their count).
+inline std::string page_view(shoji::CommandAnswer const& answer)
+{
+    if (auto const* json = std::get_if<shoji::JsonAnswer>(&answer))
+        return "ok:" + json->json_text;
+    if (auto const* bytes = std::get_if<shoji::BytesAnswer>(&answer))
+        return "bytes:" + std::to_string(bytes->bytes.size());
+    return "error:" + shoji::encode_json_value(std::get<shoji::CommandError>(answer).value);
+}
+
+inline std::string error_view(std::string const& text)
+{
+    return "error:" + shoji::encode_json_text(text);
+}
+
+}
