@@ -2,6 +2,7 @@
 
 #include "app_window.h"
 #include "command_transport.h"
+#include "owned_data.h"
 #include "page_scheme.h"
 #include "page_script_list.h"
 #include "profile_folder.h"
@@ -234,7 +235,7 @@ runtime::Result<void> App::register_plugin_schemes()
                     + " is already registered");
             taken.push_back(name);
             register_scheme(m_web_context.get(), name.c_str(), on_plugin_scheme_request, new PluginScheme { this, handler },
-                [](gpointer data) { delete static_cast<PluginScheme*>(data); });
+                delete_owned<PluginScheme>);
         }
     }
     return {};

@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "command_transport.h"
+#include "owned_data.h"
 #include "window_icon.h"
 
 #include <runtime/fatal.h>
@@ -22,7 +23,7 @@ template<typename Callback>
 void connect(gpointer instance, char const* signal, Callback callback, App& app, std::shared_ptr<AppWindow> const& window)
 {
     g_signal_connect_data(instance, signal, G_CALLBACK(callback), new WindowSignals { &app, window },
-        [](gpointer data, GClosure*) { delete static_cast<WindowSignals*>(data); }, GConnectFlags(0));
+        delete_owned_closure_data<WindowSignals>, GConnectFlags(0));
 }
 
 gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer)

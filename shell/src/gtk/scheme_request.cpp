@@ -1,6 +1,7 @@
 #include "scheme_request.h"
 
 #include "gobject_ptr.h"
+#include "owned_data.h"
 
 #include <libsoup/soup.h>
 #include <strings.h>
@@ -51,8 +52,7 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse respo
     auto length = gint64(response.body.size());
     // The bytes move into GLib's hands and are freed with the stream.
     auto* body = new Bytes(std::move(response.body));
-    g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(
-        body->data(), body->size(), [](gpointer owned) { delete static_cast<Bytes*>(owned); }, body);
+    g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(body->data(), body->size(), delete_owned<Bytes>, body);
     auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
     auto answer = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
     webkit_uri_scheme_response_set_status(answer.get(), guint(response.status), nullptr);
