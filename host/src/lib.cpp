@@ -2,14 +2,25 @@
 
 #include "context_thread.h"
 
+#include <shoji/app_builder.h>
+#include <shoji/shell_plugin.h>
+
+#include <runtime/fatal.h>
+
 namespace tolvan {
 
 void run_app()
 {
+    auto builder = shoji::new_app_builder();
+    auto link_plugin = shoji::build_plugin(shoji::shell_plugin_init());
+    if (link_plugin.is_error())
+        runtime::fail_with_error("valid plugin", link_plugin.error());
+    shoji::register_plugin(builder.plugins, link_plugin.release_value());
+    builder = shoji::set_command_handler(std::move(builder), dispatch_command);
     auto context = build_context_on_thread();
-    // The shell's build-and-run step is to consume the context; until it exists,
-    // start-up ends here with status 0.
-    (void)context;
+    auto result = shoji::build_and_run_app(std::move(builder), std::move(context));
+    if (result.is_error())
+        runtime::fail_with_error("error while running shoji application", result.error());
 }
 
 bool dispatch_command(shoji::CommandRequest request)
