@@ -1,0 +1,84 @@
+"""The real program under Xvfb: its window, the title screen, a click into stage 1,
+and the end when the window is closed. (That the stage's start sound plays is shown
+by stage_sound_test.py, which can watch the page's audio elements.)
+
+    game_test.py PROGRAM SOURCE_FOLDER
+
+Skipped (status 77) until the game's pages are in SOURCE_FOLDER.
+"""
+
+import os
+import sys
+import unittest
+
+from xsession import XSession, grid, open_image, pixels_match, wait_for
+
+PROGRAM, SOURCE = sys.argv[1:3]
+TITLE = "トルバン"
+IDENTIFIER = "com.mirkal.tolvan"
+
+
+class Game(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = XSession()
+        cls.title = open_image(os.path.join(SOURCE, "images", "Title.jpg"))
+        cls.bedroom = open_image(os.path.join(SOURCE, "images", "Kestrin", "BedRoom.jpg"))
+        # Command-line arguments change nothing.
+        cls.program = cls.session.start_program([PROGRAM, "--ignored", "index.html"])
+        cls.window = cls.session.find_window(TITLE, timeout=60)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def area(self):
+        self.assertIsNotNone(self.window, "no window titled " + TITLE + ":\n" + self.session.program_errors())
+        return self.session.client_geometry(self.window)
+
+    def shows(self, picture, offset, share):
+        points = grid(picture.width, picture.height, 80)
+        shot = self.session.screenshot(self.area())
+        return pixels_match(shot, picture, points, offset) >= share * len(points)
+
+    def test_1_the_window_has_the_inner_size_of_its_record(self):
+        self.assertEqual(self.area()[2:], (1700, 810))
+
+    def test_2_the_title_screen_shows_the_title_picture(self):
+        self.assertTrue(wait_for(lambda: self.shows(self.title, (0, 0), 0.9), 30, 0.25),
+                        "the title picture did not show")
+
+    def test_3_a_click_on_the_title_leads_to_stage_1(self):
+        x, y, _, _ = self.area()
+        # The background lies 50 pixels from the left; the pieces cover part of it.
+        def stage_shows():
+            return self.shows(self.bedroom, (50, 0), 0.7)
+
+        # A click before the page's ready handler has bound the title's is lost, as
+        # it would be for a player: click again while the title still shows.
+        shown = False
+        for _ in range(3):
+            self.session.click(x + 850, y + 400)
+            shown = wait_for(stage_shows, 10, 0.25)
+            if shown or not self.shows(self.title, (0, 0), 0.9):
+                break
+        if not shown:
+            shown = wait_for(stage_shows, 20, 0.25)
+        if not shown:
+            self.session.screenshot().save(os.path.join(os.environ.get("TMPDIR", "/tmp"), "tolvan-stage1-missing.png"))
+        self.assertTrue(shown, "stage 1's bedroom did not show")
+        self.assertFalse(self.shows(self.title, (0, 0), 0.5))
+
+    def test_4_closing_the_window_ends_the_program_with_status_0(self):
+        self.area()
+        self.assertTrue(self.session.close_window(TITLE))
+        self.assertEqual(self.program.wait(timeout=10), 0, self.session.program_errors())
+        profile = os.path.join(self.session.env["XDG_DATA_HOME"], IDENTIFIER)
+        self.assertTrue(os.path.isdir(profile))
+
+
+if __name__ == "__main__":
+    if not os.path.exists(os.path.join(SOURCE, "index.html")):
+        print("skipped: the game's pages are not in " + SOURCE)
+        sys.exit(77)
+    unittest.main(argv=sys.argv[:1], verbosity=2)

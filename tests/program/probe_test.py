@@ -1,0 +1,130 @@
+"""The real shell over fixture pages (build/tests/tools/shell-probe): what the pages
+see of the window, the document-start scripts, autoplay, canvas reads and page
+serving, and how the run ends when the window is closed.
+
+    probe_test.py SHELL_PROBE FIXTURE_FOLDER SOUNDS_FOLDER
+"""
+
+import os
+import sys
+import unittest
+
+from xsession import XSession, json_lines, wait_for
+
+PROBE, FIXTURE, SOUNDS = sys.argv[1:4]
+IDENTIFIER = "com.mirkal.shell-probe"
+
+
+class ShellProbe(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = XSession()
+        cls.program = cls.session.start_program([PROBE, FIXTURE, "sounds=" + SOUNDS])
+        done = wait_for(lambda: any("done" in line for line in json_lines(cls.session.program_output())), 60)
+        cls.reports = {}
+        for line in json_lines(cls.session.program_output()):
+            cls.reports.update(line)
+        cls.done = bool(done)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def report(self, name):
+        self.assertTrue(self.done, "the fixture page never finished:\n" + self.session.program_output()
+                        + self.session.program_errors())
+        self.assertIn(name, self.reports)
+        return self.reports[name]
+
+    def test_plugins_are_set_up_in_order_with_their_settings(self):
+        lines = json_lines(self.session.program_output())
+        setups = [line for line in lines if "setup" in line]
+        self.assertEqual(setups, [{"setup": "probe", "settings": {"greeting": "hello"}},
+                                  {"setup": "probe2", "settings": None}])
+        self.assertIn({"asset_setup": True}, lines)
+
+    def test_inner_size_is_the_window_records(self):
+        self.assertEqual(self.report("size"), {"innerWidth": 1700, "innerHeight": 810})
+
+    def test_document_start_scripts_run_first_and_in_order(self):
+        scripts = self.report("scripts")
+        # Plugins' scripts in list order, then the global scripts, then the page's own.
+        self.assertEqual(scripts["order"], ["probe", "probe2", "global1", "global2", "page"])
+        seen = scripts["seen"]
+        # By the first plugin script the page-side definitions, labels and core script
+        # have run, and the global page API has not.
+        self.assertEqual(seen["internal"], "object")
+        self.assertEqual(seen["labels"], {"currentWindow": {"label": "main"},
+                                          "currentWebview": {"windowLabel": "main", "label": "main"}})
+        self.assertEqual(seen["core"], "function")
+        self.assertEqual(seen["pageApi"], "undefined")
+        # Wrapped in a function of its own: its variables stay inside.
+        self.assertEqual(scripts["leaked"], "undefined")
+        self.assertTrue(seen["thisIsWindow"])
+        self.assertFalse(scripts["internalEnumerable"])
+
+    def test_frames_get_the_scripts_too(self):
+        frame = self.report("frame")
+        self.assertEqual(frame["frameOrder"], ["probe", "probe2", "global1", "global2", "page"])
+        self.assertEqual(frame["frameLabels"]["currentWindow"], {"label": "main"})
+
+    def test_sounds_from_the_page_scheme_play_without_a_gesture(self):
+        for name in ("autoplay", "autoplayTyped"):
+            with self.subTest(name):
+                result = self.report(name)
+                self.assertNotIn("error", result)
+                self.assertNotIn("rejected", result)
+                self.assertNotIn("timeout", result)
+                self.assertTrue(result.get("played"))
+                self.assertTrue(result.get("ended") or result.get("advanced"), result)
+
+    def test_a_same_origin_picture_can_be_read_back_from_a_canvas(self):
+        self.assertEqual(self.report("canvas"), {"readable": True, "pixel": [10, 200, 30, 255]})
+
+    def test_page_requests_as_the_engine_receives_them(self):
+        served = {entry["path"]: entry for entry in self.report("serving")}
+        expected = [
+            ("/probe.html", 200, "text/html", "<!DOCTYPE html>"),
+            ("/probe", 200, "text/html", "<!DOCTYPE html>"),
+            ("/probe.js", 200, "text/javascript", "// Checks"),
+            ("/style.css", 200, "text/css", "body {"),
+            ("/picture.png", 200, "image/png", "\ufffdPNG"),
+            ("/sounds/GameStart.ogg", 200, "audio/ogg", "OggS"),
+            ("/sounds/GameStart.mp3", 200, "audio/mpeg", ""),
+            ("/sub", 200, "text/html", "<!DOCTYPE html><html><head>"),
+            # No "/index.html" in the fixture: the last fallback misses too.
+            ("/", 404, "text/plain", "asset not found: /index.html"),
+            ("/missing/key.txt", 404, "text/plain", "asset not found: /missing/key.txt"),
+            # The engine resolves dot segments before the request reaches the shell.
+            ("/../../../etc/hostname", 404, "text/plain", "asset not found: /etc/hostname"),
+            ("/%2e%2e/etc/hostname", 404, "text/plain", "asset not found: /etc/hostname"),
+        ]
+        for path, status, content_type, start in expected:
+            with self.subTest(path):
+                entry = served[path]
+                self.assertEqual(entry["status"], status, entry)
+                self.assertEqual(entry["type"].split(";")[0], content_type, entry)
+                self.assertTrue(entry["start"].startswith(start), entry)
+                self.assertIsNone(entry["csp"])
+                if status == 200:
+                    self.assertEqual(entry["origin"], "shoji://localhost")
+
+    def test_the_file_system_is_out_of_reach(self):
+        self.assertEqual(self.report("fileFetch"), {"fetched": False})
+
+    def test_zz_closing_the_window_ends_the_process_with_status_0(self):
+        self.report("done")
+        self.assertTrue(self.session.close_window("shell probe"))
+        self.assertEqual(self.program.wait(timeout=20), 0, self.session.program_errors())
+        lines = json_lines(self.session.program_output())
+        events = [line["event"] for line in lines if "event" in line]
+        self.assertEqual(events, ["ready", "exit_requested", "exit"])
+        # build_and_run_app ended the process itself; its caller never went on.
+        self.assertFalse(any("returned" in line for line in lines))
+        profile = os.path.join(self.session.env["XDG_DATA_HOME"], IDENTIFIER)
+        self.assertTrue(os.path.isdir(profile))
+        self.assertEqual(os.stat(profile).st_mode & 0o777, 0o700)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)

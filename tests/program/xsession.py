@@ -1,0 +1,173 @@
+"""A private X session for program tests: Xvfb on a free display with openbox as
+the window manager, and the program under test in a session bus of its own.
+Everything started here is ended when the session closes, so no process is left
+behind."""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from PIL import Image, ImageGrab
+
+SCREEN = "1920x1080x24"
+
+
+def wait_for(condition, timeout, interval=0.1):
+    """Polls `condition` until it returns something true; returns that, or None."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(interval)
+
+
+class XSession:
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="tolvan-x-")
+        self._processes = []
+        read_end, write_end = os.pipe()
+        self._start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
+                    pass_fds=(write_end,), env=os.environ.copy())
+        os.close(write_end)
+        with os.fdopen(read_end) as display_number:
+            self.display = ":" + display_number.readline().strip()
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.path("home"),
+            "DISPLAY": self.display,
+            "XDG_DATA_HOME": self.path("data"),
+            "XDG_CONFIG_HOME": self.path("config"),
+            "XDG_CACHE_HOME": self.path("cache"),
+            "XDG_RUNTIME_DIR": self.path("runtime"),
+            "NO_AT_BRIDGE": "1",
+            # A user session has a UTF-8 locale; without one GTK leaves a Japanese title out of WM_NAME.
+            "LANG": "C.UTF-8",
+        }
+        for name in ("home", "data", "config", "cache", "runtime"):
+            os.makedirs(self.path(name), mode=0o700, exist_ok=True)
+        self._start(["openbox"], env=self.env)
+        if not wait_for(self._window_manager_ready, 10):
+            raise RuntimeError("openbox did not start on " + self.display)
+
+    def path(self, *parts):
+        return os.path.join(self.folder, *parts)
+
+    def _start(self, argv, **options):
+        process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=options.pop("stdout", subprocess.DEVNULL),
+                                   stderr=options.pop("stderr", subprocess.DEVNULL), start_new_session=True, **options)
+        self._processes.append(process)
+        return process
+
+    def _window_manager_ready(self):
+        return self.run(["wmctrl", "-m"]).returncode == 0
+
+    def run(self, argv, **options):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=30, **options)
+
+    def start_program(self, argv, env=None):
+        """Starts `argv` in a session bus of its own; its output goes to files."""
+        with open(self.path("program.out"), "wb") as stdout, open(self.path("program.err"), "wb") as stderr:
+            return self._start(["dbus-run-session", "--"] + list(argv), env=env or self.env, stdout=stdout, stderr=stderr)
+
+    def program_output(self):
+        with open(self.path("program.out"), encoding="utf-8", errors="replace") as out:
+            return out.read()
+
+    def program_errors(self):
+        with open(self.path("program.err"), encoding="utf-8", errors="replace") as err:
+            return err.read()
+
+    def find_window(self, title, timeout=30):
+        """The X window id of the window titled `title`, once it is mapped."""
+        def search():
+            found = self.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"])
+            ids = found.stdout.split()
+            return ids[0] if ids else None
+        return wait_for(search, timeout, 0.2)
+
+    def client_geometry(self, window):
+        """(x, y, width, height) of the window's client area on the screen."""
+        info = self.run(["xwininfo", "-id", window]).stdout
+        values = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
+    def screenshot(self, box=None):
+        image = ImageGrab.grab(xdisplay=self.display)
+        if box:
+            x, y, width, height = box
+            image = image.crop((x, y, x + width, y + height))
+        return image
+
+    def click(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+
+    def close_window(self, title):
+        """A user's close: the window manager sends the window's close request."""
+        return self.run(["wmctrl", "-c", title]).returncode == 0
+
+    def close(self):
+        for process in reversed(self._processes):
+            if process.poll() is None:
+                try:
+                    os.killpg(process.pid, signal.SIGTERM)
+                except ProcessLookupError:
+                    pass
+        for process in self._processes:
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def json_lines(text):
+    """The JSON objects among the lines of `text`, in order."""
+    found = []
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith("{"):
+            try:
+                found.append(json.loads(line))
+            except ValueError:
+                pass
+    return found
+
+
+def pixels_match(shot, reference, points, offset=(0, 0), tolerance=40):
+    """How many of `points` (reference coordinates) show the reference's colour
+    in `shot`, placed at `offset`, within `tolerance` per channel."""
+    reference = reference.convert("RGB")
+    shot = shot.convert("RGB")
+    matches = 0
+    for x, y in points:
+        want = reference.getpixel((x, y))
+        got = shot.getpixel((x + offset[0], y + offset[1]))
+        if all(abs(a - b) <= tolerance for a, b in zip(want, got)):
+            matches += 1
+    return matches
+
+
+def grid(width, height, step):
+    return [(x, y) for x in range(step // 2, width, step) for y in range(step // 2, height, step)]
+
+
+def open_image(path):
+    return Image.open(path)
