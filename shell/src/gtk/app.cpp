@@ -8,6 +8,9 @@
 #include "profile_folder.h"
 #include "scheme_request.h"
 #include "shell_scripts.h"
+#include "window_queries.h"
+
+#include <shoji/builtin_plugins.h>
 
 #include <shoji/page_serving.h>
 
@@ -92,6 +95,29 @@ App::App(AppBuilder builder, AppContext context)
     , m_invoke_key(std::move(builder.invoke_key))
     , m_invocation_script(std::move(builder.invocation_script))
 {
+    // The shell's own plugins come first; a builder's plugin of the same name replaces one.
+    auto plugins = builtin_plugins(m_context, window_directory());
+    for (auto& plugin : m_plugins)
+        register_plugin(plugins, std::move(plugin));
+    m_plugins = std::move(plugins);
+}
+
+WindowDirectory App::window_directory()
+{
+    return {
+        .find = [this](std::string_view label) -> std::shared_ptr<WindowQueries> {
+            for (auto const& window : m_windows)
+                if (window->label() == label && window->window())
+                    return window_queries(window);
+            return nullptr;
+        },
+        .labels = [this] {
+            std::vector<std::string> labels;
+            for (auto const& window : m_windows)
+                labels.emplace_back(window->label());
+            return labels;
+        },
+    };
 }
 
 App::~App()

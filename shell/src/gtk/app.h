@@ -4,6 +4,7 @@
 
 #include <shoji/app_builder.h>
 #include <shoji/app_context.h>
+#include <shoji/builtin_plugins.h>
 #include <shoji/dispatcher.h>
 #include <shoji/plugin.h>
 
@@ -63,6 +64,7 @@ public:
 
 private:
     runtime::Result<void> create_windows();
+    WindowDirectory window_directory();
     runtime::Result<void> ensure_web_context();
     runtime::Result<void> register_plugin_schemes();
     std::vector<std::string> page_scripts_for(std::string_view window_label, std::string_view webview_label) const;

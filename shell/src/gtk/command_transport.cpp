@@ -1,20 +1,100 @@
 #include "command_transport.h"
 
 #include "app.h"
+#include "main_thread.h"
+#include "scheme_request.h"
+
+#include "core/command_scheme.h"
+
+#include <runtime/fatal.h>
 
 namespace shoji::gtk {
 
-// FIXME: the command transport (request parsing, handle_command_request, answers)
-// takes the place of these two: until then every call is refused and the fallback
-// channel is not offered.
-void answer_command_scheme_request(App&, WebKitURISchemeRequest* request)
+namespace {
+
+// One command-scheme request until it is finished: with the answer, or, when the
+// call is dropped or its answer never comes, with an error, so that no request is
+// left open. Finishing happens on the main thread, whichever thread answers.
+class PendingSchemeRequest {
+public:
+    explicit PendingSchemeRequest(WebKitURISchemeRequest* request)
+        : m_request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)))
+    {
+    }
+
+    ~PendingSchemeRequest()
+    {
+        if (!m_request)
+            return;
+        run_on_main_thread([request = m_request] {
+            g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the command call got no answer");
+            webkit_uri_scheme_request_finish_error(request, error);
+            g_object_unref(request);
+        });
+    }
+    PendingSchemeRequest(PendingSchemeRequest const&) = delete;
+    PendingSchemeRequest& operator=(PendingSchemeRequest const&) = delete;
+
+    void finish(SchemeResponse response)
+    {
+        run_on_main_thread([request = std::exchange(m_request, nullptr), response = std::move(response)]() mutable {
+            finish_scheme_request(request, std::move(response));
+            g_object_unref(request);
+        });
+    }
+
+private:
+    WebKitURISchemeRequest* m_request; // one reference, handed to the main thread with the answer
+};
+
+std::string page_url_of(WebKitWebView* view)
 {
-    g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED, "the command transport is not available");
-    webkit_uri_scheme_request_finish_error(request, error);
+    char const* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+    return uri ? uri : "";
 }
 
-void register_command_message_handler(App&, WebKitUserContentManager*, std::shared_ptr<AppWebview> const&)
+struct MessageSignals {
+    App* app;
+    std::weak_ptr<AppWebview> webview;
+};
+
+void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
 {
+    runtime::guarded("on_command_message_received", [&] {
+        auto* signals = static_cast<MessageSignals*>(data);
+        auto webview = signals->webview.lock();
+        if (!webview || !webview->view())
+            return;
+        g_autofree char* message = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+        std::weak_ptr<AppWebview> target = webview;
+        answer_command_message(signals->app->dispatch_context(), message ? message : "", page_url_of(webview->view()), webview,
+            [target](std::string script) {
+                run_on_main_thread([target, script = std::move(script)] {
+                    // A page that is gone takes no answer.
+                    if (auto webview = target.lock(); webview && webview->view())
+                        webkit_web_view_evaluate_javascript(webview->view(), script.c_str(), gssize(script.size()), nullptr,
+                            nullptr, nullptr, nullptr, nullptr);
+                });
+            });
+    });
+}
+
+}
+
+void answer_command_scheme_request(App& app, WebKitURISchemeRequest* request)
+{
+    auto* view = webkit_uri_scheme_request_get_web_view(request);
+    auto pending = std::make_shared<PendingSchemeRequest>(request);
+    shoji::answer_command_scheme_request(app.dispatch_context(), read_scheme_request(request), page_url_of(view),
+        app.webview_for(view), [pending](SchemeResponse response) { pending->finish(std::move(response)); });
+}
+
+void register_command_message_handler(App& app, WebKitUserContentManager* content, std::shared_ptr<AppWebview> const& webview)
+{
+    std::string signal = "script-message-received::" + std::string(message_channel_name);
+    g_signal_connect_data(content, signal.c_str(), G_CALLBACK(on_command_message_received), new MessageSignals { &app, webview },
+        [](gpointer data, GClosure*) { delete static_cast<MessageSignals*>(data); }, GConnectFlags(0));
+    webkit_user_content_manager_register_script_message_handler(content, std::string(message_channel_name).c_str());
 }
 
 }

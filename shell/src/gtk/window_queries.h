@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app_window.h"
+
+#include <shoji/builtin_plugins.h>
+
+#include <memory>
+
+namespace shoji::gtk {
+
+// The window commands' view of one GTK window; answers for a window that is gone
+// are those of a hidden, empty one.
+std::shared_ptr<WindowQueries> window_queries(std::shared_ptr<AppWindow> window);
+
+}

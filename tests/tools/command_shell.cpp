@@ -1,0 +1,76 @@
+// command-shell: the real shell with a small page (tests/fixtures/command_page) that
+// calls commands through window.shoji and hands every outcome to the command
+// "report". Prints one JSON line, {"page": <the page's results>, "opened": [<targets
+// the link plugin was asked to open>]}, then ends with status 0. The link plugin's
+// opener only records.
+
+#include "lib.h"
+
+#include <build_app_context.h>
+#include <command_page_assets.h>
+
+#include <shoji/app_builder.h>
+#include <shoji/asset_table.h>
+#include <shoji/shell_plugin.h>
+
+#include <runtime/fatal.h>
+#include <runtime/process.h>
+
+#include <iostream>
+#include <mutex>
+
+namespace {
+
+class RecordingOpener final : public shoji::LinkOpener {
+public:
+    runtime::Result<void> open(std::string const& target, std::optional<std::string> const& program) override
+    {
+        std::lock_guard guard(m_lock);
+        m_opened.push_back(program ? target + " with " + *program : target);
+        return {};
+    }
+    std::vector<std::string> opened()
+    {
+        std::lock_guard guard(m_lock);
+        return m_opened;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<std::string> m_opened;
+};
+
+auto const opener = std::make_shared<RecordingOpener>();
+
+bool handle_command(shoji::CommandRequest request)
+{
+    if (request.message.command != "report")
+        return tolvan::dispatch_command(std::move(request));
+    auto const* results = std::get_if<nlohmann::json>(&request.message.arguments);
+    nlohmann::json report { { "page", results ? *results : nlohmann::json() }, { "opened", opener->opened() } };
+    std::cout << report.dump() << std::endl;
+    runtime::exit_process(0);
+}
+
+void app_main()
+{
+    auto builder = shoji::new_app_builder();
+    auto plugin = shoji::build_plugin(shoji::describe_link_plugin(opener));
+    if (plugin.is_error())
+        runtime::fail_with_error("the link plugin was refused", plugin.error());
+    shoji::register_plugin(builder.plugins, plugin.release_value());
+    builder = shoji::set_command_handler(std::move(builder), handle_command);
+
+    auto context = tolvan::build_app_context();
+    context.assets = std::make_unique<shoji::AssetTable>(command_page_assets());
+    auto run = shoji::build_and_run_app(std::move(builder), std::move(context));
+    if (run.is_error())
+        runtime::fail_with_error("error while running shoji application", run.error());
+}
+
+}
+
+int main()
+{
+    return runtime::start_runtime(app_main);
+}
