@@ -66,7 +66,7 @@ class Game(unittest.TestCase):
             shown = wait_for(stage_shows, 20, 0.25)
         if not shown:
             self.session.screenshot().save(os.path.join(os.environ.get("TMPDIR", "/tmp"), "tolvan-stage1-missing.png"))
-        self.assertTrue(shown, "stage 1's bedroom did not show")
+        self.assertTrue(shown, "stage 1's bedroom did not show:\n" + self.session.program_errors())
         self.assertFalse(self.shows(self.title, (0, 0), 0.5))
 
     def test_4_closing_the_window_ends_the_program_with_status_0(self):
