@@ -9,14 +9,19 @@
 
 namespace tolvan {
 
-void run_app()
+shoji::AppBuilder prepare_app_builder()
 {
     auto builder = shoji::new_app_builder();
     auto link_plugin = shoji::build_plugin(shoji::shell_plugin_init());
     if (link_plugin.is_error())
         runtime::fail_with_error("valid plugin", link_plugin.error());
     shoji::register_plugin(builder.plugins, link_plugin.release_value());
-    builder = shoji::set_command_handler(std::move(builder), dispatch_command);
+    return shoji::set_command_handler(std::move(builder), dispatch_command);
+}
+
+void run_app()
+{
+    auto builder = prepare_app_builder();
     auto context = build_context_on_thread();
     auto result = shoji::build_and_run_app(std::move(builder), std::move(context));
     if (result.is_error())

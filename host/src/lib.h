@@ -1,5 +1,6 @@
 #pragma once
 
+#include <shoji/app_builder.h>
 #include <shoji/command.h>
 
 namespace tolvan {
@@ -11,6 +12,10 @@ void app_main();
 // the context thread, then the shell's run, which ends the process itself once the
 // last window has closed. Every failure ends the process instead of returning.
 void run_app();
+
+// Start-up's first steps: a new builder with this run's invoke key, the link plugin
+// registered, dispatch_command installed. Nothing is set up yet.
+shoji::AppBuilder prepare_app_builder();
 
 // The application's command handler: answers "greet" (argument "name", a text) with
 // a greeting and declines every other name unanswered.

@@ -5,6 +5,7 @@
 // opener only records.
 
 #include "lib.h"
+#include "recording_opener.h"
 
 #include <build_app_context.h>
 #include <command_page_assets.h>
@@ -21,25 +22,6 @@
 
 namespace {
 
-class RecordingOpener final : public shoji::LinkOpener {
-public:
-    runtime::Result<void> open(std::string const& target, std::optional<std::string> const& program) override
-    {
-        std::lock_guard guard(m_lock);
-        m_opened.push_back(program ? target + " with " + *program : target);
-        return {};
-    }
-    std::vector<std::string> opened()
-    {
-        std::lock_guard guard(m_lock);
-        return m_opened;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<std::string> m_opened;
-};
-
 auto const opener = std::make_shared<RecordingOpener>();
 
 bool handle_command(shoji::CommandRequest request)
@@ -47,7 +29,7 @@ bool handle_command(shoji::CommandRequest request)
     if (request.message.command != "report")
         return tolvan::dispatch_command(std::move(request));
     auto const* results = std::get_if<nlohmann::json>(&request.message.arguments);
-    nlohmann::json report { { "page", results ? *results : nlohmann::json() }, { "opened", opener->opened() } };
+    nlohmann::json report { { "page", results ? *results : nlohmann::json() }, { "opened", opener->take() } };
     std::cout << report.dump() << std::endl;
     runtime::exit_process(0);
 }

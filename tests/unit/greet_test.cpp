@@ -109,3 +109,38 @@ TEST(DispatchCommand, ThroughTheRealGateApplicationCommandsPassAndUngrantedPlugi
 }
 
 }
+
+namespace {
+
+TEST(PrepareAppBuilder, HoldsOnlyTheLinkPluginAndDispatchCommand)
+{
+    auto builder = tolvan::prepare_app_builder();
+    ASSERT_EQ(builder.plugins.size(), 1u);
+    EXPECT_EQ(builder.plugins[0]->name(), "shell");
+    EXPECT_EQ(builder.plugins[0]->app(), nullptr) << "nothing is set up before the run";
+    auto const* handler = builder.command_handler.target<bool (*)(shoji::CommandRequest)>();
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(*handler, &tolvan::dispatch_command);
+
+    // An application command other than greet is still declined.
+    command_fixture::Deliveries deliveries;
+    EXPECT_FALSE(builder.command_handler(command_fixture::request_to(deliveries, "hello", nlohmann::json::object())));
+    EXPECT_TRUE(deliveries.list.empty());
+}
+
+}
+
+namespace {
+
+TEST(DispatchCommand, AHugeNameIsGreetedWhole)
+{
+    std::string name(4 * 1024 * 1024, 'x');
+    name[12345] = '"';
+    command_fixture::Deliveries deliveries;
+    EXPECT_TRUE(tolvan::dispatch_command(command_fixture::request_to(deliveries, "greet", nlohmann::json { { "name", name } })));
+    ASSERT_EQ(deliveries.list.size(), 1u);
+    auto const& json = std::get<shoji::JsonAnswer>(deliveries.list[0].answer).json_text;
+    EXPECT_EQ(nlohmann::json::parse(json).get<std::string>(), "Hello, " + name + "! You've been greeted from C++!");
+}
+
+}

@@ -1,6 +1,7 @@
 #include "command_fixture.h"
 
 #include "plugins/shell/link_plugin_state.h"
+#include "recording_opener.h"
 #include "plugins/shell/open_check.h"
 
 #include <shoji/shell_plugin.h>
@@ -65,22 +66,6 @@ TEST(OpenCheck, AcceptsAWordCharacterAndOneMoreAfterTheSchemesOnly)
     for (auto const& c : cases)
         EXPECT_EQ(check.value().matches(c.target), c.opens) << c.target;
 }
-
-// Records what it was asked to open; fails when told to.
-class RecordingOpener final : public shoji::LinkOpener {
-public:
-    runtime::Result<void> open(std::string const& target, std::optional<std::string> const& program) override
-    {
-        std::lock_guard guard(lock);
-        opened.push_back(target + (program ? " with " + *program : ""));
-        if (failure)
-            return runtime::Error("Io", *failure);
-        return {};
-    }
-    std::mutex lock;
-    std::vector<std::string> opened;
-    std::optional<std::string> failure;
-};
 
 class TestApp final : public shoji::AppHandle {
 public:
@@ -180,9 +165,8 @@ TEST(LinkPlugin, OpenChecksTheTargetAndOpensWhatPasses)
             error_view("invalid args `path` for command `open`: invalid type: boolean `true`, expected a borrowed string"), "" },
     };
     for (auto const& c : cases) {
-        link.opener->opened.clear();
         EXPECT_EQ(link.open(c.arguments), c.received) << c.arguments.dump();
-        EXPECT_EQ(link.opener->opened, c.opened.empty() ? std::vector<std::string> {} : std::vector<std::string> { c.opened })
+        EXPECT_EQ(link.opener->take(), c.opened.empty() ? std::vector<std::string> {} : std::vector<std::string> { c.opened })
             << c.arguments.dump();
     }
 }
@@ -190,7 +174,7 @@ TEST(LinkPlugin, OpenChecksTheTargetAndOpensWhatPasses)
 TEST(LinkPlugin, OpenAnswersFromAWorkerThreadAndReportsTheSystemsError)
 {
     LinkPlugin link;
-    link.opener->failure = "Operation not supported";
+    link.opener->fail_with("Operation not supported");
     EXPECT_EQ(link.open({ { "path", "https://example.com" } }), error_view("Scoped shell IO error: Operation not supported"));
 
     auto request = request_to(link.deliveries, "plugin:shell|open", Json { { "path", "x" } });
@@ -221,7 +205,7 @@ TEST(LinkPlugin, OpenFailsWithABytesPayloadAndWithTheOpenSettingOff)
 
     LinkPlugin off(Json { { "open", false } });
     EXPECT_EQ(off.open({ { "path", "https://example.com" } }), error_view("the shell plugin's open setting is off"));
-    EXPECT_TRUE(off.opener->opened.empty());
+    EXPECT_TRUE(off.opener->take().empty());
 }
 
 TEST(LinkPlugin, DeclinesEveryOtherCommandUnanswered)

@@ -6,9 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <pthread.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace shoji {
@@ -16,6 +14,7 @@ namespace shoji {
 namespace {
 
 constexpr std::size_t worker_count = 2;
+constexpr std::size_t worker_stack_size = 2 * 1024 * 1024;
 
 class CommandTaskPool {
 public:
@@ -27,7 +26,7 @@ public:
         }
         m_wake.notify_all();
         for (auto& worker : m_workers)
-            worker.join();
+            runtime::join_thread(std::move(worker));
     }
 
     void spawn(std::function<void()> task)
@@ -36,18 +35,24 @@ public:
             std::lock_guard guard(m_lock);
             m_tasks.push_back(std::move(task));
             if (m_workers.empty())
-                for (std::size_t i = 0; i < worker_count; ++i)
-                    m_workers.emplace_back([this, i] { run_worker(i); });
+                start_workers();
         }
         m_wake.notify_one();
     }
 
 private:
-    void run_worker(std::size_t index)
+    void start_workers()
     {
-        auto name = "shoji-worker-" + std::to_string(index);
-        pthread_setname_np(pthread_self(), name.c_str());
-        runtime::register_current_thread(name);
+        for (std::size_t i = 0; i < worker_count; ++i) {
+            auto worker = runtime::spawn_named_thread("shoji-worker-" + std::to_string(i), worker_stack_size, [this] { run_worker(); });
+            if (worker.is_error())
+                runtime::fail_with_error("failed to start the shell's command workers", worker.error());
+            m_workers.push_back(worker.release_value());
+        }
+    }
+
+    void run_worker()
+    {
         for (;;) {
             std::function<void()> task;
             {
@@ -58,15 +63,14 @@ private:
                 task = std::move(m_tasks.front());
                 m_tasks.pop_front();
             }
-            // The thread's start routine is the system's: nothing may pass it.
-            runtime::guarded("a command task", [&] { task(); });
+            task();
         }
     }
 
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<std::function<void()>> m_tasks;
-    std::vector<std::thread> m_workers;
+    std::vector<runtime::ThreadHandle> m_workers;
     bool m_stopping { false };
 };
 
