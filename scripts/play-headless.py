@@ -5,6 +5,7 @@ title screen once the title picture shows, and waits for the game to end.
 """
 
 import os
+import signal
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "program"))
@@ -13,8 +14,15 @@ from xsession import XSession, grid, open_image, pixels_match, wait_for  # noqa:
 TITLE = "トルバン"
 
 
+def stop(signal_number, frame):
+    raise KeyboardInterrupt
+
+
 def main():
     program, title_picture, screenshot = sys.argv[1:4]
+    # Ended from outside, the session still ends everything it started.
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGHUP, stop)
     with XSession() as session:
         game = session.start_program([program])
         window = session.find_window(TITLE, timeout=60)

@@ -4,7 +4,10 @@ side in one Xvfb session, alternating runs. Not a test: it prints numbers and th
 ratios to the goals (start-up and own-process peak memory each at most 1.10 times
 the minimal program's).
 
-    startup_bench.py PROGRAM MINIMAL SOURCE_FOLDER [ROUNDS] [never|always]
+    startup_bench.py PROGRAM MINIMAL SOURCE_FOLDER JQUERY_FILE [ROUNDS] [never|always]
+
+The minimal program serves a copy of SOURCE_FOLDER with jQuery where the pages
+expect it, as the program's asset table holds them.
 
 Launch → loaded is measured from the start of the process to the first screenshot
 that shows the title picture. Peak memory is VmHWM, read a second after that, of the
@@ -13,8 +16,10 @@ processes).
 """
 
 import os
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
@@ -81,12 +86,15 @@ def one_run(session, argv, title, reference):
 
 
 def main():
-    program, minimal, source = sys.argv[1:4]
-    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
-    policy = sys.argv[5] if len(sys.argv) > 5 else "never"
+    program, minimal, source, jquery = sys.argv[1:5]
+    rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 5
+    policy = sys.argv[6] if len(sys.argv) > 6 else "never"
     reference = open_image(os.path.join(source, "images", "Title.jpg"))
     runs = {"program": [], "minimal": []}
-    with XSession() as session:
+    with XSession() as session, tempfile.TemporaryDirectory() as pages:
+        source = os.path.join(pages, "src")
+        shutil.copytree(sys.argv[3], source)
+        shutil.copy(jquery, os.path.join(source, "js", "jquery-2.1.4.min.js"))
         # Untimed: the first start in a fresh home builds GStreamer's and fontconfig's caches.
         one_run(session, [program], "トルバン", reference)
         one_run(session, [minimal, source, policy], "minimal webview", reference)

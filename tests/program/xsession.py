@@ -32,12 +32,21 @@ class XSession:
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="tolvan-x-")
         self._processes = []
+        try:
+            self._start_display()
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_display(self):
         read_end, write_end = os.pipe()
         self._start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp"],
                     pass_fds=(write_end,), env=os.environ.copy())
         os.close(write_end)
         with os.fdopen(read_end) as display_number:
             self.display = ":" + display_number.readline().strip()
+        if self.display == ":":
+            raise RuntimeError("Xvfb did not start")
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.path("home"),
@@ -53,7 +62,7 @@ class XSession:
         for name in ("home", "data", "config", "cache", "runtime"):
             os.makedirs(self.path(name), mode=0o700, exist_ok=True)
         self._start(["openbox"], env=self.env)
-        if not wait_for(self._window_manager_ready, 10):
+        if not wait_for(self._window_manager_ready, 60, 0.2):
             raise RuntimeError("openbox did not start on " + self.display)
 
     def path(self, *parts):
