@@ -61,9 +61,17 @@ class XSession:
         }
         for name in ("home", "data", "config", "cache", "runtime"):
             os.makedirs(self.path(name), mode=0o700, exist_ok=True)
-        self._start(["openbox"], env=self.env)
-        if not wait_for(self._window_manager_ready, 60, 0.2):
-            raise RuntimeError("openbox did not start on " + self.display)
+        if not wait_for(lambda: self.run(["xdpyinfo"]).returncode == 0, 30, 0.1):
+            raise RuntimeError("Xvfb did not answer on " + self.display)
+        # openbox can give up on a display that is still busy starting: start it again.
+        for _ in range(3):
+            with open(self.path("openbox.log"), "ab") as log:
+                window_manager = self._start(["openbox"], env=self.env, stderr=log)
+            if wait_for(lambda: window_manager.poll() is not None or self._window_manager_ready(), 30, 0.2) \
+                    and window_manager.poll() is None:
+                return
+        with open(self.path("openbox.log"), errors="replace") as log:
+            raise RuntimeError("openbox did not start on " + self.display + ":\n" + log.read())
 
     def path(self, *parts):
         return os.path.join(self.folder, *parts)
