@@ -51,9 +51,10 @@ class ShellProbe(unittest.TestCase):
         # Plugins' scripts in list order, then the global scripts, then the page's own.
         self.assertEqual(scripts["order"], ["probe", "probe2", "global1", "global2", "page"])
         seen = scripts["seen"]
-        # By the first plugin script the page-side definitions, labels and core script
-        # have run, and the global page API has not.
+        # By the first plugin script the page-side definitions, the command-call script,
+        # labels and core script have run, and the global page API has not.
         self.assertEqual(seen["internal"], "object")
+        self.assertEqual(seen["invoke"], "function")
         self.assertEqual(seen["labels"], {"currentWindow": {"label": "main"},
                                           "currentWebview": {"windowLabel": "main", "label": "main"}})
         self.assertEqual(seen["core"], "function")

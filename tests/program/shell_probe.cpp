@@ -93,6 +93,7 @@ shoji::PluginDescription probe_plugin()
                         " window.__probe_seen = { internal: typeof window.__shoji_internal,"
                         " labels: window.__shoji_internal && window.__shoji_internal.metadata,"
                         " core: typeof (window.__shoji_internal && window.__shoji_internal.transformCallback),"
+                        " invoke: typeof (window.__shoji_internal && window.__shoji_internal.invoke),"
                         " pageApi: typeof window.shoji, thisIsWindow: this === window };"
                         // Media events do not bubble: listen in the capture phase.
                         " ['playing', 'ended', 'error'].forEach(function (type) {"
