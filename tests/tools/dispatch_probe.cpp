@@ -16,6 +16,7 @@
 // with only "answered": false for a call that got no answer.
 
 #include "lib.h"
+#include "fixed_window.h"
 #include "recording_opener.h"
 
 #include "core/command_scheme.h"
@@ -52,29 +53,6 @@ public:
 
 private:
     std::string m_label;
-};
-
-// The window "main" as a freshly opened one on a display of scale 1.
-class ProbeWindow final : public shoji::WindowQueries {
-public:
-    std::string title() const override { return "トルバン"; }
-    shoji::PhysicalSize inner_size() const override { return { 1700, 810 }; }
-    shoji::PhysicalSize outer_size() const override { return { 1700, 810 }; }
-    shoji::PhysicalPosition inner_position() const override { return {}; }
-    shoji::PhysicalPosition outer_position() const override { return {}; }
-    double scale_factor() const override { return 1.0; }
-    bool is_visible() const override { return true; }
-    bool is_focused() const override { return true; }
-    bool is_resizable() const override { return true; }
-    bool is_decorated() const override { return true; }
-    bool is_closable() const override { return true; }
-    bool is_maximized() const override { return m_maximized; }
-    bool is_minimized() const override { return false; }
-    bool is_fullscreen() const override { return false; }
-    void toggle_maximize() override { m_maximized = !m_maximized; }
-
-private:
-    bool m_maximized { false };
 };
 
 class ProbeApp final : public shoji::AppHandle {
@@ -134,14 +112,7 @@ struct Probe {
         : context(tolvan::build_app_context())
         , key(shoji::new_app_builder().invoke_key)
     {
-        auto window = std::make_shared<ProbeWindow>();
-        shoji::WindowDirectory windows {
-            .find = [window](std::string_view label) -> std::shared_ptr<shoji::WindowQueries> {
-                return label == "main" ? window : nullptr;
-            },
-            .labels = [] { return std::vector<std::string> { "main" }; },
-        };
-        plugins = shoji::builtin_plugins(context, windows);
+        plugins = shoji::builtin_plugins(context, fixed_window_directory());
         auto link = shoji::build_plugin(shoji::describe_link_plugin(opener));
         if (link.is_error())
             runtime::fail_with_error("the link plugin was refused", link.error());

@@ -1,0 +1,77 @@
+// One greet round trip in process: a page call through handle_command_request with
+// the real context's permission gate and dispatch_command, to the delivered answer;
+// and the same call as a command-scheme request, parsed and answered as a response.
+
+#include "lib.h"
+
+#include "core/command_scheme.h"
+
+#include <build_app_context.h>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr std::string_view key = "bench0123456789abcde";
+
+class BenchWebview final : public shoji::Webview {
+public:
+    std::string_view label() const override { return "main"; }
+    std::string_view window_label() const override { return "main"; }
+};
+
+struct Host {
+    shoji::AppContext context = tolvan::build_app_context();
+    std::mutex gate_lock;
+    shoji::PluginList plugins;
+    shoji::CommandHandler handler = tolvan::dispatch_command;
+    std::shared_ptr<shoji::StateStore> state = std::make_shared<shoji::StateStore>();
+    shoji::WebviewRef webview = std::make_shared<BenchWebview>();
+
+    shoji::DispatchContext dispatch() { return { key, context.permission_gate, gate_lock, plugins, handler, state }; }
+};
+
+void greet_through_the_dispatcher(benchmark::State& state)
+{
+    Host host;
+    std::size_t answered = 0;
+    for (auto _ : state) {
+        shoji::PageCall call {
+            .command = "greet",
+            .payload = nlohmann::json { { "name", "Ada" } },
+            .headers = {},
+            .success_callback = 1,
+            .error_callback = 2,
+            .page_url = "shoji://localhost/index.html",
+            .presented_key = std::string(key),
+            .webview = host.webview,
+            .deliver = [&](shoji::WebviewRef, std::string, shoji::CommandAnswer answer, std::uint32_t, std::uint32_t) {
+                answered += std::get<shoji::JsonAnswer>(answer).json_text.size();
+            },
+        };
+        shoji::handle_command_request(host.dispatch(), std::move(call));
+    }
+    benchmark::DoNotOptimize(answered);
+}
+BENCHMARK(greet_through_the_dispatcher);
+
+void greet_as_a_command_scheme_request(benchmark::State& state)
+{
+    Host host;
+    std::string body = R"({"name":"Ada"})";
+    std::size_t answered = 0;
+    for (auto _ : state) {
+        shoji::SchemeRequest request { "shoji-ipc://localhost/greet", "POST",
+            { { "Content-Type", "application/json" }, { "Shoji-Invoke-Key", std::string(key) }, { "Shoji-Callback", "1" },
+                { "Shoji-Error", "2" } },
+            shoji::Bytes(body.begin(), body.end()) };
+        shoji::answer_command_scheme_request(host.dispatch(), std::move(request), "shoji://localhost/index.html", host.webview,
+            [&](shoji::SchemeResponse response) { answered += response.body.size(); });
+    }
+    benchmark::DoNotOptimize(answered);
+}
+BENCHMARK(greet_as_a_command_scheme_request);
+
+}
+
+BENCHMARK_MAIN();

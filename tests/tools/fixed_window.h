@@ -1,0 +1,44 @@
+#pragma once
+
+// The window "main" for tools that run the window commands without a display: a
+// freshly opened 1700 by 810 window on a display of scale 1.
+
+#include <shoji/builtin_plugins.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class FixedWindow final : public shoji::WindowQueries {
+public:
+    std::string title() const override { return "トルバン"; }
+    shoji::PhysicalSize inner_size() const override { return { 1700, 810 }; }
+    shoji::PhysicalSize outer_size() const override { return { 1700, 810 }; }
+    shoji::PhysicalPosition inner_position() const override { return {}; }
+    shoji::PhysicalPosition outer_position() const override { return {}; }
+    double scale_factor() const override { return 1.0; }
+    bool is_visible() const override { return true; }
+    bool is_focused() const override { return true; }
+    bool is_resizable() const override { return true; }
+    bool is_decorated() const override { return true; }
+    bool is_closable() const override { return true; }
+    bool is_maximized() const override { return m_maximized; }
+    bool is_minimized() const override { return false; }
+    bool is_fullscreen() const override { return false; }
+    void toggle_maximize() override { m_maximized = !m_maximized; }
+
+private:
+    bool m_maximized { false };
+};
+
+// A directory that holds one FixedWindow under the label "main".
+inline shoji::WindowDirectory fixed_window_directory()
+{
+    auto window = std::make_shared<FixedWindow>();
+    return {
+        .find = [window](std::string_view label) -> std::shared_ptr<shoji::WindowQueries> {
+            return label == "main" ? window : nullptr;
+        },
+        .labels = [] { return std::vector<std::string> { "main" }; },
+    };
+}
