@@ -47,7 +47,8 @@ std::string g_argument_key;
 void check_float_rendering(shoji::CommandMessage const& message, shoji::CommandError const& error)
 {
     auto const* arguments = std::get_if<Json>(&message.arguments);
-    if (!arguments || !arguments->is_object() || !arguments->contains(g_argument_key))
+    // An empty key is refused before any value is looked at.
+    if (g_argument_key.empty() || !arguments || !arguments->is_object() || !arguments->contains(g_argument_key))
         return;
     auto const& value = (*arguments)[g_argument_key];
     if (!value.is_number_float())

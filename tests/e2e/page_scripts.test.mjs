@@ -1,0 +1,149 @@
+// The shell's page scripts in Chromium, in the order a page gets them: the command-call
+// script sends each call to the command scheme (or, once that cannot be reached, to the
+// message channel) and settles the promise with the answer; the page API and the link
+// plugin's page API name the commands their helpers send.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { launchChromium } from './lib/chromium.mjs';
+
+const script = (name) => readFile(new URL(`../../shell/js/${name}`, import.meta.url), 'utf8');
+const key = 'test0123456789abcdef';
+const pageSide = await script('page_side.js');
+const commandCall = (await script('command_call.js')).replace('__SHOJI_INVOKE_KEY__', JSON.stringify(key));
+const core = await script('core.js');
+const pageApi = await script('page_api.js');
+const linkPluginApi = await script('link_plugin_api.js');
+
+// Stands in for the host: fetch() to the command scheme is answered from window.__answers
+// (by command name), and the message channel records what it is sent.
+const host = `
+    window.__requests = [];
+    window.__messages = [];
+    window.__answers = {};
+    window.fetch = async function (url, init) {
+        const headers = init.headers;
+        const body = typeof init.body === 'string' ? init.body : Array.from(init.body);
+        window.__requests.push({ url: url, method: init.method, headers: headers, body: body });
+        const answer = window.__answers[decodeURIComponent(url.slice('shoji-ipc://localhost/'.length))];
+        if (!answer) throw new TypeError('Load failed');
+        return new Response(answer.body, { status: 200, headers: { 'content-type': answer.type, 'Shoji-Response': answer.status } });
+    };
+    window.webkit = { messageHandlers: { shojiIpc: { postMessage: function (text) { window.__messages.push(JSON.parse(text)); } } } };
+`;
+
+let browser;
+before(async () => { browser = await launchChromium(); });
+after(async () => { await browser.close(); });
+
+async function page(t, scripts) {
+    const tab = await browser.newPage();
+    t.after(() => tab.close());
+    for (const source of scripts) await tab.addInitScript(source);
+    await tab.route('https://example.org/**', (route) => route.fulfill({ contentType: 'text/html', body: '<!DOCTYPE html><body></body>' }));
+    await tab.goto('https://example.org/index.html');
+    return tab;
+}
+
+// What the shell's labels script gives a page of the window "main".
+const labels = 'Object.defineProperty(window.__shoji_internal, "metadata", { value: Object.freeze({ currentWindow: { label: "main" } }) });';
+const shellPage = (t) => page(t, [host, pageSide, commandCall, labels, core, pageApi, linkPluginApi]);
+
+test('a call posts its name, key, continuations and JSON arguments and settles with the answer', async (t) => {
+    const tab = await shellPage(t);
+    const outcome = await tab.evaluate(async () => {
+        window.__answers = {
+            greet: { body: '"Hello, Ada!"', type: 'application/json', status: 'ok' },
+            'plugin:shell|open': { body: '"Scoped command argument at position 0 was found"', type: 'application/json', status: 'error' },
+            raw: { body: 'plain words', type: 'text/plain', status: 'error' },
+            bytes: { body: new Uint8Array([1, 2, 255]), type: 'application/octet-stream', status: 'ok' },
+        };
+        const settle = (promise) => promise.then((ok) => ({ ok }), (error) => ({ error }));
+        return {
+            greet: await settle(window.shoji.invoke('greet', { name: 'Ada' })),
+            open: await settle(window.shoji.shell.open('tel:+49', 'firefox')),
+            raw: await settle(window.shoji.invoke('raw')),
+            bytes: await settle(window.shoji.invoke('bytes', new Uint8Array([7, 8])).then((buffer) => [buffer instanceof ArrayBuffer, Array.from(new Uint8Array(buffer))])),
+            requests: window.__requests,
+            left: Object.keys(window).filter((name) => /^_\d+$/.test(name)).length,
+        };
+    });
+    assert.deepEqual(outcome.greet, { ok: 'Hello, Ada!' });
+    assert.deepEqual(outcome.open, { error: 'Scoped command argument at position 0 was found' });
+    assert.deepEqual(outcome.raw, { error: 'plain words' });
+    assert.deepEqual(outcome.bytes, { ok: [true, [1, 2, 255]] }, 'a byte answer arrives as an ArrayBuffer');
+    assert.equal(outcome.left, 0, 'both continuations of every call are gone');
+
+    const [greet, open, raw, bytes] = outcome.requests;
+    assert.equal(greet.url, 'shoji-ipc://localhost/greet');
+    assert.equal(greet.method, 'POST');
+    assert.equal(greet.body, '{"name":"Ada"}');
+    assert.equal(greet.headers['Content-Type'], 'application/json');
+    assert.equal(greet.headers['Shoji-Invoke-Key'], key);
+    assert.match(greet.headers['Shoji-Callback'], /^\d+$/);
+    assert.match(greet.headers['Shoji-Error'], /^\d+$/);
+    assert.notEqual(greet.headers['Shoji-Callback'], greet.headers['Shoji-Error']);
+    assert.equal(open.url, 'shoji-ipc://localhost/plugin%3Ashell%7Copen');
+    assert.deepEqual(JSON.parse(open.body), { path: 'tel:+49', with: 'firefox' });
+    assert.equal(raw.body, '{}', 'no arguments send an empty object');
+    assert.deepEqual(bytes.body, [7, 8]);
+    assert.equal(bytes.headers['Content-Type'], 'application/octet-stream');
+});
+
+test('when the scheme cannot be reached, this and later calls go over the message channel', async (t) => {
+    const tab = await shellPage(t);
+    const outcome = await tab.evaluate(async () => {
+        const first = window.shoji.invoke('greet', { name: 'Bob' });
+        await new Promise((resolve) => setTimeout(resolve, 50));
+        const message = window.__messages[0];
+        window['_' + message.callback]('Hello, Bob!');
+        const second = window.shoji.invoke('plugin:window|title', new Uint8Array([1, 2]));
+        const failed = second.then(() => 'resolved', (error) => error);
+        const next = window.__messages[1];
+        window['_' + next.error]('Command plugin:window|title not allowed by ACL');
+        return { first: await first, failed: await failed, messages: window.__messages, requests: window.__requests.length };
+    });
+    assert.equal(outcome.first, 'Hello, Bob!');
+    assert.equal(outcome.failed, 'Command plugin:window|title not allowed by ACL');
+    assert.equal(outcome.requests, 1, 'only the first call tried the scheme');
+    const [first, second] = outcome.messages;
+    assert.deepEqual({ cmd: first.cmd, payload: first.payload, invokeKey: first.invokeKey }, { cmd: 'greet', payload: { name: 'Bob' }, invokeKey: key });
+    assert.equal(typeof first.callback, 'number');
+    assert.deepEqual(second.bytes, [1, 2]);
+    assert.equal(second.payload, undefined);
+});
+
+test('the page API names the app and window commands; the link plugin attaches its own', async (t) => {
+    const tab = await shellPage(t);
+    const sent = await tab.evaluate(async () => {
+        window.__answers = new Proxy({}, { get: () => ({ body: 'null', type: 'application/json', status: 'ok' }) });
+        const shoji = window.shoji;
+        await shoji.app.getName();
+        await shoji.app.getShojiVersion();
+        const current = shoji.window.getCurrentWindow();
+        await current.title();
+        await current.innerSize();
+        await current.toggleMaximize();
+        return {
+            sent: window.__requests.map((request) => [decodeURIComponent(request.url.slice(22)), request.body]),
+            label: current.label,
+            frozen: Object.getOwnPropertyDescriptor(window, 'shoji').writable,
+            shell: Object.keys(shoji.shell).sort(),
+        };
+    });
+    assert.deepEqual(sent.sent, [
+        ['plugin:app|name', '{}'],
+        ['plugin:app|shoji_version', '{}'],
+        ['plugin:window|title', '{"label":"main"}'],
+        ['plugin:window|inner_size', '{"label":"main"}'],
+        ['plugin:window|internal_toggle_maximize', '{"label":"main"}'],
+    ]);
+    assert.equal(sent.label, 'main');
+    assert.equal(sent.frozen, false);
+    assert.deepEqual(sent.shell, ['Child', 'Command', 'open']);
+});
+
+test("the link plugin's page API alone defines nothing", async (t) => {
+    const tab = await page(t, [linkPluginApi]);
+    assert.equal(await tab.evaluate(() => typeof window.shoji), 'undefined');
+});
