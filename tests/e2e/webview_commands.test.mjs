@@ -77,5 +77,6 @@ test('the page reaches greet, the gate and the built-in and link plugins over bo
     assert.deepEqual(page.linkClick, { prevented: true, location: 'shoji://localhost/index.html' });
     assert.deepEqual(report.opened, ['https://example.com/path?q=1#top']);
 
-    t.diagnostic(`greet round trip in the web view: ${page.roundTripMs.toFixed(3)} ms`);
+    t.diagnostic(`greet round trip in the web view: ${page.roundTripMs.toFixed(3)} ms over the scheme, `
+        + `${page.fallbackRoundTripMs.toFixed(3)} ms over the message channel`);
 });

@@ -34,9 +34,9 @@ std::optional<std::uint32_t> parse_callback(std::optional<std::string_view> text
 }
 
 // The media type without parameters, lower-cased.
-std::string media_type(std::optional<std::string_view> content_type)
+std::string media_type(std::string_view content_type)
 {
-    std::string type(content_type.value_or("").substr(0, content_type.value_or("").find(';')));
+    std::string type(content_type.substr(0, content_type.find(';')));
     while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
         type.pop_back();
     for (auto& c : type)
@@ -52,13 +52,6 @@ Headers cross_origin_headers()
     };
 }
 
-SchemeResponse text_response(int status, std::string_view text)
-{
-    SchemeResponse response { status, cross_origin_headers(), Bytes(text.begin(), text.end()) };
-    response.headers.emplace_back("content-type", "text/plain");
-    return response;
-}
-
 // A request the shell refuses before it becomes a call: told as a plain-text error
 // to a caller with the right key, dropped like any call for any other.
 void refuse_request(DispatchContext const& context, std::string_view command, std::optional<std::string_view> key,
@@ -68,7 +61,8 @@ void refuse_request(DispatchContext const& context, std::string_view command, st
         report_wrong_invoke_key(command);
         return;
     }
-    auto response = text_response(400, reason);
+    SchemeResponse response { 400, cross_origin_headers(), Bytes(reason.begin(), reason.end()) };
+    response.headers.emplace_back("content-type", "text/plain");
     response.headers.emplace_back(response_status_header, "error");
     respond(std::move(response));
 }
@@ -167,7 +161,7 @@ void answer_command_scheme_request(DispatchContext const& context, SchemeRequest
         return refuse_request(context, command, key, "the call lacks its Shoji-Callback or Shoji-Error header", std::move(respond));
 
     CommandPayload payload;
-    if (media_type(find_header(request.headers, "Content-Type")) == "application/json") {
+    if (media_type(find_header(request.headers, "Content-Type").value_or("")) == "application/json") {
         auto parsed = Json::parse(request.body.begin(), request.body.end(), nullptr, false);
         if (parsed.is_discarded())
             return refuse_request(context, command, key, "the call's body is not well-formed JSON", std::move(respond));
