@@ -53,11 +53,13 @@ void check_float_rendering(shoji::CommandMessage const& message, shoji::CommandE
     auto const& value = (*arguments)[g_argument_key];
     if (!value.is_number_float())
         return;
+    // The rendering ends the text, after the command name, which may hold anything.
     auto text = error.value.get<std::string>();
-    auto at = text.find("floating point `");
-    check(at != std::string::npos);
+    std::string_view const ending = "`, expected a borrowed string";
+    auto at = text.rfind("floating point `");
+    check(at != std::string::npos && text.ends_with(ending));
     auto start = at + 16;
-    auto rendered = text.substr(start, text.find('`', start) - start);
+    auto rendered = text.substr(start, text.size() - ending.size() - start);
     check(rendered.find_first_of(".e") != std::string::npos);
     check(std::strtod(rendered.c_str(), nullptr) == value.get<double>());
 }
