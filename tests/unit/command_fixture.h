@@ -6,8 +6,11 @@
 #include <shoji/command.h>
 #include <shoji/dispatcher.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,7 @@ struct Deliveries {
         std::uint32_t error_callback;
     };
     std::mutex lock;
+    std::condition_variable delivered;
     std::vector<Delivery> list;
 
     shoji::DeliveryFunction function()
@@ -45,7 +49,19 @@ struct Deliveries {
                    std::uint32_t error) {
             std::lock_guard guard(lock);
             list.push_back({ std::move(command), std::move(answer), success, error });
+            delivered.notify_all();
         };
+    }
+
+    // Waits for the first delivery made from another thread; takes it out of the list.
+    std::optional<shoji::CommandAnswer> take_first(std::chrono::seconds limit = std::chrono::seconds(5))
+    {
+        std::unique_lock guard(lock);
+        if (!delivered.wait_for(guard, limit, [&] { return !list.empty(); }))
+            return std::nullopt;
+        auto answer = std::move(list.front().answer);
+        list.erase(list.begin());
+        return answer;
     }
 };
 

@@ -93,17 +93,9 @@ struct LinkPlugin {
     // Runs "open" and waits for its answer from the worker thread.
     std::string open(Json arguments)
     {
-        deliveries.list.clear();
         EXPECT_TRUE(handle("open", std::move(arguments)));
-        for (int waited = 0; waited < 500; ++waited) {
-            {
-                std::lock_guard guard(deliveries.lock);
-                if (!deliveries.list.empty())
-                    return page_view(deliveries.list.front().answer);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return "no answer";
+        auto answer = deliveries.take_first();
+        return answer ? page_view(*answer) : "no answer";
     }
 
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
@@ -195,12 +187,10 @@ TEST(LinkPlugin, OpenAnswersFromAWorkerThreadAndReportsTheSystemsError)
 TEST(LinkPlugin, OpenFailsWithABytesPayloadAndWithTheOpenSettingOff)
 {
     LinkPlugin link;
-    link.deliveries.list.clear();
     EXPECT_TRUE(link.handle("open", shoji::Bytes { 'h' }));
-    for (int waited = 0; waited < 500 && link.deliveries.list.empty(); ++waited)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_EQ(link.deliveries.list.size(), 1u);
-    EXPECT_EQ(page_view(link.deliveries.list[0].answer),
+    auto answer = link.deliveries.take_first();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(page_view(*answer),
         error_view("invalid args `path` for command `open`: command open expected a value for key path but the IPC call used a bytes payload"));
 
     LinkPlugin off(Json { { "open", false } });
@@ -213,8 +203,7 @@ TEST(LinkPlugin, DeclinesEveryOtherCommandUnanswered)
     LinkPlugin link;
     for (auto const* name : { "execute", "spawn", "stdin_write", "kill", "Open", "open ", "" })
         EXPECT_FALSE(link.handle(name, Json::object())) << name;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(link.deliveries.list.empty());
+    EXPECT_FALSE(link.deliveries.take_first(std::chrono::seconds(0)));
 }
 
 TEST(LinkPlugin, TheExitHookEndsTheChildrenInItsTableOnExitOnly)
