@@ -16,13 +16,22 @@
     // whose address is there fails with a source error. The bytes play from a blob:
     // URL, so such elements fetch them and play from one, choosing the first source
     // the engine can play as the element itself would. Other addresses are left alone.
+    //
+    // The media backend can hang when a pipeline that is still starting up is torn
+    // down (by load() or by leaving the page), which happens easily on a cold start.
+    // So a mended element starts no pipeline before the page plays it: its bytes are
+    // fetched at once (that is its preloading), and it gets its blob: address with
+    // preload "none". A play that the page starts right before it leaves (the title
+    // page does that) is not begun at all.
     var pageScheme = "shoji:";
     var mediaProto = HTMLMediaElement.prototype;
     var nativePlay = mediaProto.play;
     var nativeLoad = mediaProto.load;
     var srcSetter = Object.getOwnPropertyDescriptor(mediaProto, "src").set;
-    var mended = new WeakMap(); // element -> { sources: key of the chosen list, ready: Promise<boolean> }
+    var mended = new WeakMap(); // element -> Promise of true once it plays from its chosen address, false when none
+    var played = new WeakSet(); // mended elements the page has played
     var blobs = new Map(); // address -> Promise of { url, type } or null
+    var leaving = false;
 
     function onPageScheme(address) {
         return typeof address === "string" && address.indexOf(pageScheme) === 0;
@@ -61,21 +70,19 @@
         return blobs.get(address);
     }
 
-    // Tries the candidates in order; resolves true once the element plays from a blob.
+    // Tries the candidates in order; resolves to the address the element plays from,
+    // or null when it can play none.
     function choose(element, list, index) {
-        if (index >= list.length) return Promise.resolve(false);
+        if (index >= list.length) return Promise.resolve(null);
         var candidate = list[index];
         if (candidate.type && !element.canPlayType(candidate.type))
             return choose(element, list, index + 1);
-        if (!onPageScheme(candidate.address)) {
-            srcSetter.call(element, candidate.address);
-            return Promise.resolve(true);
-        }
+        if (!onPageScheme(candidate.address))
+            return Promise.resolve(candidate.address);
         return fetchBlob(candidate.address).then(function (blob) {
             if (!blob || (blob.type && !element.canPlayType(blob.type)))
                 return choose(element, list, index + 1);
-            srcSetter.call(element, blob.url);
-            return true;
+            return blob.url;
         });
     }
 
@@ -87,34 +94,55 @@
         var list = candidates(element);
         if (!list.some(function (candidate) { return onPageScheme(candidate.address); }))
             return null;
-        state = { ready: null };
+        state = choose(element, list, 0).then(function (address) {
+            if (!address) return false;
+            element.preload = "none";
+            srcSetter.call(element, address);
+            return true;
+        });
         mended.set(element, state);
-        state.ready = choose(element, list, 0);
         return state;
+    }
+
+    // Resolves once the current task and those queued before it have run, so that a
+    // navigation the page has just started shows as `leaving`.
+    function afterQueuedTasks() {
+        return new Promise(function (resolve) { setTimeout(resolve, 0); });
     }
 
     mediaProto.play = function () {
         var element = this;
         var state = mend(element);
         if (!state) return nativePlay.call(element);
-        return state.ready.then(function (playable) {
+        return state.then(function (playable) {
             if (!playable)
                 throw new DOMException("The element has no supported sources.", "NotSupportedError");
+            return afterQueuedTasks();
+        }).then(function () {
+            if (leaving)
+                return new Promise(function () {}); // the page is going away: its sound ends with it
+            played.add(element);
             return nativePlay.call(element);
         });
     };
 
+    // Loading again restarts an element that has played; one that has not has
+    // nothing to restart (an explicit load() would start its pipeline).
     mediaProto.load = function () {
         var element = this;
         var state = mend(element);
         if (!state) return nativeLoad.call(element);
-        state.ready.then(function (playable) {
-            if (playable) nativeLoad.call(element);
+        state.then(function (playable) {
+            if (playable && played.has(element)) nativeLoad.call(element);
         });
     };
 
-    // Elements in the document's markup are mended once their sources are parsed;
-    // elements made later are mended when the page first loads or plays them.
+    window.addEventListener("beforeunload", function () { leaving = true; }, true);
+    window.addEventListener("pagehide", function () { leaving = true; }, true);
+    window.addEventListener("pageshow", function () { leaving = false; }, true);
+
+    // Elements in the document's markup start fetching once their sources are parsed;
+    // elements made later do when the page first loads or plays them.
     document.addEventListener("DOMContentLoaded", function () {
         var media = document.querySelectorAll("audio, video");
         for (var i = 0; i < media.length; i++) mend(media[i]);

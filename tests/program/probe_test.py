@@ -79,6 +79,10 @@ class ShellProbe(unittest.TestCase):
                 self.assertTrue(result.get("played"))
                 self.assertTrue(result.get("ended") or result.get("advanced"), result)
 
+    def test_a_sound_that_is_never_played_starts_no_pipeline(self):
+        # Its bytes wait in a blob; the element has read nothing of them.
+        self.assertEqual(self.report("idle"), {"readyState": 0, "currentSrc": "blob:", "error": None})
+
     def test_a_same_origin_picture_can_be_read_back_from_a_canvas(self):
         self.assertEqual(self.report("canvas"), {"readable": True, "pixel": [10, 200, 30, 255]})
 
