@@ -3,6 +3,8 @@
 // Xing/LAME record), the pictures' transparency, and the pieces' geometry against the stage places:
 // the stage's hit test and win depend on which canvas points are opaque in which piece.
 
+#include "byte_reader.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -21,43 +23,14 @@
 
 namespace {
 
-using Bytes = std::span<std::uint8_t const>;
+using test_bytes::Bytes;
+using test_bytes::read_be;
+using test_bytes::read_le;
+using test_bytes::slice;
 
 std::string const SOURCE_DIR = TOLVAN_SOURCE_DIR;
 
-std::vector<std::uint8_t> read_file(std::string const& relative)
-{
-    auto path = SOURCE_DIR + "/" + relative;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        throw std::runtime_error("cannot open " + path);
-    return { std::istreambuf_iterator<char>(stream), {} };
-}
-
-Bytes slice(Bytes bytes, std::size_t offset, std::size_t size)
-{
-    if (offset > bytes.size() || size > bytes.size() - offset)
-        throw std::out_of_range("read of " + std::to_string(size) + " bytes at " + std::to_string(offset)
-            + " past the end of " + std::to_string(bytes.size()));
-    return bytes.subspan(offset, size);
-}
-
-std::uint64_t read_be(Bytes bytes, std::size_t offset, std::size_t size)
-{
-    std::uint64_t value = 0;
-    for (auto byte : slice(bytes, offset, size))
-        value = (value << 8) | byte;
-    return value;
-}
-
-std::uint64_t read_le(Bytes bytes, std::size_t offset, std::size_t size)
-{
-    auto field = slice(bytes, offset, size);
-    std::uint64_t value = 0;
-    for (std::size_t i = size; i-- > 0;)
-        value = (value << 8) | field[i];
-    return value;
-}
+std::vector<std::uint8_t> read_file(std::string const& relative) { return test_bytes::read_file(SOURCE_DIR + "/" + relative); }
 
 std::string text(Bytes bytes, std::size_t offset, std::size_t size)
 {

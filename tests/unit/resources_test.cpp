@@ -2,6 +2,8 @@
 // resource in it byte by byte: the resource tree, the icon group and its images, the version
 // block and the manifest.
 
+#include "byte_reader.h"
+
 #include <build_app_context.h>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,9 @@
 
 namespace {
 
-using Bytes = std::span<std::uint8_t const>;
+using test_bytes::Bytes;
+using test_bytes::read_le;
+using test_bytes::slice;
 
 constexpr std::uint32_t RT_ICON = 3;
 constexpr std::uint32_t RT_GROUP_ICON = 14;
@@ -29,31 +33,10 @@ constexpr std::uint32_t RT_MANIFEST = 24;
 constexpr std::uint32_t ENGLISH_US = 1033;
 constexpr std::uint16_t IMAGE_REL_AMD64_ADDR32NB = 3;
 
-Bytes slice(Bytes bytes, std::size_t offset, std::size_t size)
-{
-    if (offset > bytes.size() || size > bytes.size() - offset)
-        throw std::out_of_range("read of " + std::to_string(size) + " bytes at " + std::to_string(offset)
-            + " past the end of " + std::to_string(bytes.size()));
-    return bytes.subspan(offset, size);
-}
-
-std::uint32_t read_le(Bytes bytes, std::size_t offset, std::size_t size)
-{
-    auto field = slice(bytes, offset, size);
-    std::uint32_t value = 0;
-    for (std::size_t i = size; i-- > 0;)
-        value = (value << 8) | field[i];
-    return value;
-}
-
 std::uint16_t u16(Bytes bytes, std::size_t offset) { return static_cast<std::uint16_t>(read_le(bytes, offset, 2)); }
-std::uint32_t u32(Bytes bytes, std::size_t offset) { return read_le(bytes, offset, 4); }
+std::uint32_t u32(Bytes bytes, std::size_t offset) { return static_cast<std::uint32_t>(read_le(bytes, offset, 4)); }
 
-std::uint32_t u32_be(Bytes bytes, std::size_t offset)
-{
-    auto field = slice(bytes, offset, 4);
-    return (std::uint32_t { field[0] } << 24) | (field[1] << 16) | (field[2] << 8) | field[3];
-}
+std::uint32_t u32_be(Bytes bytes, std::size_t offset) { return static_cast<std::uint32_t>(test_bytes::read_be(bytes, offset, 4)); }
 
 std::size_t align4(std::size_t offset) { return (offset + 3) & ~std::size_t { 3 }; }
 
@@ -89,10 +72,7 @@ struct CoffObject {
 CoffObject read_coff(char const* path)
 {
     CoffObject object;
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
-        throw std::runtime_error(std::string("cannot open ") + path);
-    object.file.assign(std::istreambuf_iterator<char>(stream), {});
+    object.file = test_bytes::read_file(path);
     Bytes file(object.file);
 
     if (u16(file, 0) != 0x8664)
