@@ -2,14 +2,29 @@
 // posts one call to the command scheme and answers the returned promise through the
 // continuations named in the call. When the scheme cannot be reached at all, this
 // call and every later one go over the message channel "shojiIpc" instead. Every call
-// carries this run's invoke key.
+// carries this run's invoke key; on the message channel, a call of the top-level
+// document also carries the key that only that document is given.
 (function () {
     "use strict";
     var internal = window.__shoji_internal;
     if (!internal || internal.invoke) return;
 
+    // The page's own scripts run after this one and may replace any global. So the
+    // functions that see a key are taken now, and every object that holds a key has
+    // no prototype, where a getter, setter or toJSON of the page could read it.
+    var nativeFetch = window.fetch;
+    var stringify = JSON.stringify;
+    var create = Object.create;
+    var ownKeys = Object.keys;
+    var apply = Reflect.apply;
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    var channel = handlers && handlers.shojiIpc;
+    var postToChannel = channel && channel.postMessage;
+
     var invokeKey = __SHOJI_INVOKE_KEY__;
-    var commandUrl = "shoji-ipc://localhost/";
+    var topFrameKey = internal.topFrameKey;
+    delete internal.topFrameKey;
+    var commandUrl = "shoji-ipc://localhost/?";
     var overMessages = false;
 
     function isBytes(args) {
@@ -25,15 +40,20 @@
     }
 
     function postMessage(call) {
-        var handlers = window.webkit && window.webkit.messageHandlers;
-        if (!handlers || !handlers.shojiIpc) {
+        if (!channel) {
             continuation(call.error)("the shell's command channel is not available");
             return;
         }
-        var message = { cmd: call.cmd, callback: call.callback, error: call.error, headers: call.headers, invokeKey: invokeKey };
+        var message = create(null);
+        message.cmd = call.cmd;
+        message.callback = call.callback;
+        message.error = call.error;
+        message.headers = call.headers;
+        message.invokeKey = invokeKey;
+        if (topFrameKey) message.topFrameKey = topFrameKey;
         if (isBytes(call.args)) message.bytes = Array.from(byteArray(call.args));
         else message.payload = call.args;
-        handlers.shojiIpc.postMessage(JSON.stringify(message));
+        apply(postToChannel, channel, [stringify(message)]);
     }
 
     function readBody(response) {
@@ -44,14 +64,18 @@
     }
 
     function postRequest(call) {
-        var headers = Object.assign({}, call.headers, {
-            "Content-Type": isBytes(call.args) ? "application/octet-stream" : "application/json",
-            "Shoji-Invoke-Key": invokeKey,
-            "Shoji-Callback": String(call.callback),
-            "Shoji-Error": String(call.error)
-        });
-        var body = isBytes(call.args) ? byteArray(call.args) : JSON.stringify(call.args);
-        fetch(commandUrl + encodeURIComponent(call.cmd), { method: "POST", body: body, headers: headers }).then(function (response) {
+        var headers = create(null);
+        var names = ownKeys(call.headers);
+        for (var i = 0; i < names.length; i++) headers[names[i]] = call.headers[names[i]];
+        headers["Content-Type"] = isBytes(call.args) ? "application/octet-stream" : "application/json";
+        headers["Shoji-Invoke-Key"] = invokeKey;
+        headers["Shoji-Callback"] = String(call.callback);
+        headers["Shoji-Error"] = String(call.error);
+        var init = create(null);
+        init.method = "POST";
+        init.body = isBytes(call.args) ? byteArray(call.args) : stringify(call.args);
+        init.headers = headers;
+        nativeFetch(commandUrl + encodeURIComponent(call.cmd), init).then(function (response) {
             var ok = response.headers.get("Shoji-Response") === "ok";
             return readBody(response).then(function (value) {
                 continuation(ok ? call.callback : call.error)(value);

@@ -42,7 +42,7 @@ void greet_through_the_dispatcher(benchmark::State& state)
             .headers = {},
             .success_callback = 1,
             .error_callback = 2,
-            .page_url = "shoji://localhost/index.html",
+            .caller = "shoji://localhost",
             .presented_key = std::string(key),
             .webview = host.webview,
             .deliver = [&](shoji::WebviewRef, std::string, shoji::CommandAnswer answer, std::uint32_t, std::uint32_t) {
@@ -61,11 +61,11 @@ void greet_as_a_command_scheme_request(benchmark::State& state)
     std::string body = R"({"name":"Ada"})";
     std::size_t answered = 0;
     for (auto _ : state) {
-        shoji::SchemeRequest request { "shoji-ipc://localhost/greet", "POST",
+        shoji::SchemeRequest request { "shoji-ipc://localhost/?greet", "POST",
             { { "Content-Type", "application/json" }, { "Shoji-Invoke-Key", std::string(key) }, { "Shoji-Callback", "1" },
-                { "Shoji-Error", "2" } },
+                { "Shoji-Error", "2" }, { "Origin", "shoji://localhost" } },
             shoji::Bytes(body.begin(), body.end()) };
-        shoji::answer_command_scheme_request(host.dispatch(), std::move(request), "shoji://localhost/index.html", host.webview,
+        shoji::answer_command_scheme_request(host.dispatch(), std::move(request), host.webview,
             [&](shoji::SchemeResponse response) { answered += response.body.size(); });
     }
     benchmark::DoNotOptimize(answered);

@@ -25,7 +25,7 @@ const host = `
         const headers = init.headers;
         const body = typeof init.body === 'string' ? init.body : Array.from(init.body);
         window.__requests.push({ url: url, method: init.method, headers: headers, body: body });
-        const answer = window.__answers[decodeURIComponent(url.slice('shoji-ipc://localhost/'.length))];
+        const answer = window.__answers[decodeURIComponent(url.slice('shoji-ipc://localhost/?'.length))];
         if (!answer) throw new TypeError('Load failed');
         return new Response(answer.body, { status: 200, headers: { 'content-type': answer.type, 'Shoji-Response': answer.status } });
     };
@@ -47,7 +47,10 @@ async function page(t, scripts) {
 
 // What the shell's labels script gives a page of the window "main".
 const labels = 'Object.defineProperty(window.__shoji_internal, "metadata", { value: Object.freeze({ currentWindow: { label: "main" } }) });';
-const shellPage = (t) => page(t, [host, pageSide, commandCall, labels, core, pageApi, linkPluginApi]);
+// And what it leaves for the command-call script of a top-level document.
+const topFrameKey = 'top0123456789abcdefg';
+const topFrame = `Object.defineProperty(window.__shoji_internal, "topFrameKey", { value: "${topFrameKey}", configurable: true });`;
+const shellPage = (t) => page(t, [host, pageSide, topFrame, commandCall, labels, core, pageApi, linkPluginApi]);
 
 test('a call posts its name, key, continuations and JSON arguments and settles with the answer', async (t) => {
     const tab = await shellPage(t);
@@ -75,7 +78,7 @@ test('a call posts its name, key, continuations and JSON arguments and settles w
     assert.equal(outcome.left, 0, 'both continuations of every call are gone');
 
     const [greet, open, raw, bytes] = outcome.requests;
-    assert.equal(greet.url, 'shoji-ipc://localhost/greet');
+    assert.equal(greet.url, 'shoji-ipc://localhost/?greet');
     assert.equal(greet.method, 'POST');
     assert.equal(greet.body, '{"name":"Ada"}');
     assert.equal(greet.headers['Content-Type'], 'application/json');
@@ -83,7 +86,7 @@ test('a call posts its name, key, continuations and JSON arguments and settles w
     assert.match(greet.headers['Shoji-Callback'], /^\d+$/);
     assert.match(greet.headers['Shoji-Error'], /^\d+$/);
     assert.notEqual(greet.headers['Shoji-Callback'], greet.headers['Shoji-Error']);
-    assert.equal(open.url, 'shoji-ipc://localhost/plugin%3Ashell%7Copen');
+    assert.equal(open.url, 'shoji-ipc://localhost/?plugin%3Ashell%7Copen');
     assert.deepEqual(JSON.parse(open.body), { path: 'tel:+49', with: 'firefox' });
     assert.equal(raw.body, '{}', 'no arguments send an empty object');
     assert.deepEqual(bytes.body, [7, 8]);
@@ -101,13 +104,18 @@ test('when the scheme cannot be reached, this and later calls go over the messag
         const failed = second.then(() => 'resolved', (error) => error);
         const next = window.__messages[1];
         window['_' + next.error]('Command plugin:window|title not allowed by ACL');
-        return { first: await first, failed: await failed, messages: window.__messages, requests: window.__requests.length };
+        return {
+            first: await first, failed: await failed, messages: window.__messages, requests: window.__requests.length,
+            keyLeft: Object.getOwnPropertyNames(window.__shoji_internal).includes('topFrameKey'),
+        };
     });
     assert.equal(outcome.first, 'Hello, Bob!');
     assert.equal(outcome.failed, 'Command plugin:window|title not allowed by ACL');
     assert.equal(outcome.requests, 1, 'only the first call tried the scheme');
     const [first, second] = outcome.messages;
-    assert.deepEqual({ cmd: first.cmd, payload: first.payload, invokeKey: first.invokeKey }, { cmd: 'greet', payload: { name: 'Bob' }, invokeKey: key });
+    assert.deepEqual({ cmd: first.cmd, payload: first.payload, invokeKey: first.invokeKey, topFrameKey: first.topFrameKey },
+        { cmd: 'greet', payload: { name: 'Bob' }, invokeKey: key, topFrameKey });
+    assert.equal(outcome.keyLeft, false, "the top frame's key is gone from the page before its scripts run");
     assert.equal(typeof first.callback, 'number');
     assert.deepEqual(second.bytes, [1, 2]);
     assert.equal(second.payload, undefined);
@@ -125,7 +133,7 @@ test('the page API names the app and window commands; the link plugin attaches i
         await current.innerSize();
         await current.toggleMaximize();
         return {
-            sent: window.__requests.map((request) => [decodeURIComponent(request.url.slice(22)), request.body]),
+            sent: window.__requests.map((request) => [decodeURIComponent(request.url.slice('shoji-ipc://localhost/?'.length)), request.body]),
             label: current.label,
             frozen: Object.getOwnPropertyDescriptor(window, 'shoji').writable,
             shell: Object.keys(shoji.shell).sort(),

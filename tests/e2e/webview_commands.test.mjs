@@ -1,10 +1,13 @@
 // Command calls in the real web view: command-shell runs the shell with a page that
 // calls commands through window.shoji over the command scheme and then over the
-// fallback message channel, clicks a link meant for a new window, and reports.
+// fallback message channel, frames a page from a web server of the test's own and a
+// data: page that call too, clicks a link meant for a new window, and reports.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { once } from 'node:events';
+import { createServer } from 'node:http';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { startXvfb } from './lib/xvfb.mjs';
@@ -28,6 +31,34 @@ const expected = {
     openRefused: { error: regexRefusal },
 };
 
+const exactNames = ['.', '..', 'a/../b', '%2e', '?', '#', '', 'x'.repeat(10000)];
+
+// What a frame that is not one of the app's own pages gets over the command scheme:
+// what a page on the web gets.
+const frameOutcome = {
+    greet: { ok: "Hello, Frame! You've been greeted from C++!" },
+    title: { error: 'Command plugin:window|title not allowed by ACL' },
+    open: { error: 'Command plugin:shell|open not allowed by ACL' },
+    forgedOrigin: { error: 'Command plugin:window|title not allowed by ACL' },
+};
+
+// Serves the framed page on 127.0.0.1: frame.html and the fixture's frame.js.
+async function startFrameServer() {
+    const script = await readFile(new URL('../fixtures/command_page/frame.js', import.meta.url));
+    const server = createServer((request, response) => {
+        if (request.url === '/frame.js') {
+            response.writeHead(200, { 'content-type': 'text/javascript' });
+            response.end(script);
+        } else {
+            response.writeHead(200, { 'content-type': 'text/html' });
+            response.end('<!DOCTYPE html><script src="frame.js"></script>');
+        }
+    });
+    server.listen(0, '127.0.0.1');
+    await once(server, 'listening');
+    return { url: `http://127.0.0.1:${server.address().port}/frame.html`, stop: () => new Promise((resolve) => server.close(resolve)) };
+}
+
 function run(program, env) {
     return new Promise((resolve, reject) => {
         const child = spawn(program, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -47,6 +78,8 @@ function run(program, env) {
 test('the page reaches greet, the gate and the built-in and link plugins over both channels', async (t) => {
     const xvfb = await startXvfb();
     t.after(() => xvfb.stop());
+    const frameServer = await startFrameServer();
+    t.after(() => frameServer.stop());
     const home = await mkdtemp(path.join(tmpdir(), 'tolvan-commands-'));
     t.after(() => rm(home, { recursive: true, force: true }));
 
@@ -59,19 +92,35 @@ test('the page reaches greet, the gate and the built-in and link plugins over bo
         XDG_DATA_HOME: path.join(home, 'data'),
         XDG_CONFIG_HOME: path.join(home, 'config'),
         XDG_CACHE_HOME: path.join(home, 'cache'),
+        TOLVAN_FRAME_URL: frameServer.url,
     });
     assert.equal(result.code, 0, result.stderr);
     const report = JSON.parse(result.stdout.trim().split('\n').pop());
     const page = report.page;
 
+    assert.equal(page.failure, undefined);
     assert.deepEqual(page.scripts, { shoji: 'object', shell: 'object' });
     for (const [name, outcome] of Object.entries(expected)) {
         assert.deepEqual(page[name], outcome, name);
         assert.deepEqual(page['fallback.' + name], outcome, 'fallback.' + name);
     }
+    const notFound = exactNames.map((name) => ({ error: `Command ${name} not found` }));
+    assert.deepEqual(page.names, notFound, 'every name arrives as the page sent it');
+    assert.deepEqual(page['fallback.names'], notFound, 'every name arrives as the page sent it, over the message channel');
+    for (const prefix of ['', 'fallback.']) {
+        assert.deepEqual(page[prefix + 'replacedGlobals'], { greet: { ok: "Hello, Kept! You've been greeted from C++!" }, seen: [] },
+            `${prefix}replacedGlobals: what the page replaced or trapped never saw a key`);
+    }
+
+    assert.deepEqual(page.frames, { remote: frameOutcome, data: frameOutcome });
+    // Over the message channel, which cannot tell frames apart, their calls are dropped unanswered.
+    const fromFrames = result.stderr.split('\n').filter((line) => line.includes('top-level page only')).sort();
+    const frameCalls = ['greet', 'plugin:shell|open', 'plugin:window|title'];
+    assert.deepEqual(fromFrames, [...frameCalls, ...frameCalls].sort().map((name) =>
+        `shoji: dropped a call of "${name}": the shojiIpc channel takes calls of the top-level page only`));
 
     assert.deepEqual(page.wrongKey, { error: 'TypeError: Load failed' }, 'a wrong key gets no answer, and the request ends');
-    const dropped = result.stderr.split('\n').filter((line) => line.includes('dropped a call'));
+    const dropped = result.stderr.split('\n').filter((line) => line.includes('invoke key'));
     assert.deepEqual(dropped, ['shoji: dropped a call of "greet": it does not carry this run\'s invoke key']);
 
     assert.deepEqual(page.linkClick, { prevented: true, location: 'shoji://localhost/index.html' });

@@ -4,9 +4,10 @@
 // and a handler that reads a text argument under a key taken from the input.
 //
 // Input: byte 0 picks the channel, the content type, the key, the origin and the
-// window; then the command path, a line feed, the argument key, a line feed, and the
-// body (for the message channel: the whole message). The run's key is
-// "fuzz0123456789abcdef", so inputs can carry it.
+// window; then the percent-encoded command name, a line feed, the argument key, a
+// line feed, and the body (for the message channel: the whole message). The run's key
+// is "fuzz0123456789abcdef", and the message channel's top-frame key the same, so
+// inputs can carry them.
 //
 // Checked on every run: a call with this run's key is answered exactly once, any other
 // call never; every JSON answer parses as JSON; a floating-point value that an
@@ -139,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         return std::string(part);
     };
-    auto path = line();
+    auto name = line();
     g_argument_key = line();
     std::string body(rest);
     // Argument keys are the program's own texts, always UTF-8.
@@ -153,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     static char const* const content_types[] = { "application/json", "application/octet-stream", "", "Application/JSON; charset=utf-8" };
     std::string content_type = content_types[(choice >> 1) & 3];
     bool right_key = !(choice & 8);
-    std::string page_url = choice & 16 ? "https://example.com/" : "shoji://localhost/index.html";
+    std::string caller = choice & 16 ? "https://example.com" : "shoji://localhost";
     std::string window = choice & 32 ? "Main" : "main";
 
     (void)fixture.open_check.matches(body);
@@ -162,20 +163,20 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         fixture.handler, fixture.state };
     int answers = 0;
     if (over_messages) {
-        shoji::answer_command_message(dispatch, body, page_url, std::make_shared<FuzzWebview>(window),
+        shoji::answer_command_message(dispatch, body, run_key, caller + "/index.html", std::make_shared<FuzzWebview>(window),
             [&](std::string) { ++answers; });
         check(answers <= 1);
         return 0;
     }
 
-    shoji::Headers headers { { "Shoji-Callback", "1" }, { "Shoji-Error", "2" } };
+    shoji::Headers headers { { "Shoji-Callback", "1" }, { "Shoji-Error", "2" }, { "Origin", caller } };
     if (!content_type.empty())
         headers.emplace_back("Content-Type", content_type);
     if (right_key)
         headers.emplace_back("Shoji-Invoke-Key", std::string(run_key));
-    shoji::SchemeRequest request { std::string(shoji::command_url_prefix) + path, choice & 64 ? "GET" : "POST", std::move(headers),
+    shoji::SchemeRequest request { std::string(shoji::command_url_prefix) + name, choice & 64 ? "GET" : "POST", std::move(headers),
         shoji::Bytes(body.begin(), body.end()) };
-    shoji::answer_command_scheme_request(dispatch, std::move(request), page_url, std::make_shared<FuzzWebview>(window),
+    shoji::answer_command_scheme_request(dispatch, std::move(request), std::make_shared<FuzzWebview>(window),
         [&](shoji::SchemeResponse response) {
             ++answers;
             check_response(response);

@@ -2,7 +2,8 @@
 // calls commands through window.shoji and hands every outcome to the command
 // "report". Prints one JSON line, {"page": <the page's results>, "opened": [<targets
 // the link plugin was asked to open>]}, then ends with status 0. The link plugin's
-// opener only records.
+// opener only records. The command "frame_url" answers the address of a page on the
+// web for the page to frame, from the environment variable TOLVAN_FRAME_URL.
 
 #include "lib.h"
 #include "recording_opener.h"
@@ -17,6 +18,7 @@
 #include <runtime/fatal.h>
 #include <runtime/process.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 
@@ -26,6 +28,13 @@ auto const opener = std::make_shared<RecordingOpener>();
 
 bool handle_command(shoji::CommandRequest request)
 {
+    if (request.message.command == "frame_url") {
+        if (char const* url = std::getenv("TOLVAN_FRAME_URL"))
+            shoji::answer_command(std::move(request.channel), std::string(url));
+        else
+            shoji::reject_command(std::move(request.channel), "TOLVAN_FRAME_URL is not set");
+        return true;
+    }
     if (request.message.command != "report")
         return tolvan::dispatch_command(std::move(request));
     auto const* results = std::get_if<nlohmann::json>(&request.message.arguments);

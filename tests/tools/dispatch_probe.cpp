@@ -8,8 +8,9 @@
 //   {"cmd": NAME, "bytes": "BASE64"}    the arguments as raw bytes
 //   {"cmd": NAME, "raw": "TEXT"}        TEXT as the body of a JSON call, parsed by the shell
 // with optional "key": "wrong" (this run's key with one byte changed) or any other
-// text as the key, "origin": "remote" (a page on the web), "window": LABEL, and
-// "content_type": TYPE in place of the body's own.
+// text as the key, "origin": "remote" (a page on the web), "opaque" (a frame the
+// engine calls "null") or "none" (no Origin header) in place of the app's own page,
+// "window": LABEL, and "content_type": TYPE in place of the body's own.
 // Prints one JSON line a call:
 //   {"answered": BOOL, "status": N, "response": "ok"|"error", "content_type": TYPE,
 //    "body": TEXT, "opened": [TARGET...]}
@@ -144,19 +145,19 @@ struct Probe {
         std::string presented = key;
         if (input.contains("key"))
             presented = input["key"] == "wrong" ? wrong_key(key) : input.value("key", "");
-        std::string page_url = input.value("origin", "") == "remote" ? "https://example.com/index.html" : "shoji://localhost/index.html";
-
         shoji::SchemeRequest request {
             std::string(shoji::command_url_prefix) + percent_encode(input["cmd"].get<std::string>()),
             "POST",
             { { "Content-Type", content_type }, { "Shoji-Invoke-Key", presented }, { "Shoji-Callback", "1" }, { "Shoji-Error", "2" } },
             shoji::Bytes(body.begin(), body.end()),
         };
+        auto origin = input.value("origin", "");
+        if (origin != "none")
+            request.headers.emplace_back("Origin", origin == "remote" ? "https://example.com" : origin == "opaque" ? "null" : "shoji://localhost");
         auto outcome = std::make_shared<Outcome>();
         auto watch = std::make_shared<DropWatch>(outcome);
         shoji::DispatchContext dispatch { key, context.permission_gate, gate_lock, plugins, handler, app.state() };
-        shoji::answer_command_scheme_request(dispatch, std::move(request), page_url,
-            std::make_shared<ProbeWebview>(input.value("window", "main")),
+        shoji::answer_command_scheme_request(dispatch, std::move(request), std::make_shared<ProbeWebview>(input.value("window", "main")),
             [outcome, watch = std::move(watch)](shoji::SchemeResponse response) { outcome->settle(std::move(response)); });
 
         std::unique_lock guard(outcome->lock);

@@ -70,7 +70,7 @@ struct Dispatcher {
 
     // Dispatches one call and returns what the page received ("none" for no answer).
     std::string call(std::string command, shoji::CommandPayload payload = Json::object(), std::string key = std::string(run_key),
-        std::string page_url = "shoji://localhost/index.html", std::string window = "main")
+        std::string caller = "shoji://localhost", std::string window = "main")
     {
         Deliveries deliveries;
         shoji::PageCall page_call {
@@ -79,7 +79,7 @@ struct Dispatcher {
             .headers = {},
             .success_callback = 1,
             .error_callback = 2,
-            .page_url = std::move(page_url),
+            .caller = std::move(caller),
             .presented_key = std::move(key),
             .webview = std::make_shared<FakeWebview>(std::move(window)),
             .deliver = deliveries.function(),
@@ -145,11 +145,12 @@ TEST(HandleCommandRequest, PluginsGetTheirGrantsAndApplicationCommandsNone)
 TEST(HandleCommandRequest, GrantsAdmitOnlyTheMainWindowOnALocalPage)
 {
     struct Case {
-        std::string page_url;
+        std::string caller;
         std::string window;
         bool allowed;
     };
     std::vector<Case> const cases {
+        { "shoji://localhost", "main", true },
         { "shoji://localhost/index.html", "main", true },
         { "SHOJI://localhost/stage1.html", "main", true },
         { "shoji-ipc://localhost/", "main", true },
@@ -157,6 +158,7 @@ TEST(HandleCommandRequest, GrantsAdmitOnlyTheMainWindowOnALocalPage)
         { "https://example.com/", "main", false },
         { "http://localhost/", "main", false },
         { "about:blank", "main", false },
+        { "null", "main", false },
         { "", "main", false },
         { "shoji://localhost/index.html", "Main", false },
         { "shoji://localhost/index.html", "main2", false },
@@ -164,9 +166,9 @@ TEST(HandleCommandRequest, GrantsAdmitOnlyTheMainWindowOnALocalPage)
     };
     for (auto const& c : cases) {
         Dispatcher dispatcher;
-        auto received = dispatcher.call("plugin:test|granted", Json::object(), std::string(run_key), c.page_url, c.window);
+        auto received = dispatcher.call("plugin:test|granted", Json::object(), std::string(run_key), c.caller, c.window);
         EXPECT_EQ(received, c.allowed ? R"(ok:"granted")" : error_view("Command plugin:test|granted not allowed by ACL"))
-            << c.page_url << " " << c.window;
+            << c.caller << " " << c.window;
     }
 }
 
@@ -178,22 +180,32 @@ TEST(HandleCommandRequest, AnApplicationEntryInTheCatalogueGatesApplicationComma
     EXPECT_EQ(dispatcher.call(std::string(shoji::channel_fetch_command)), error_view("Command fetchbody not found"));
 }
 
+// The key is checked before the gate: a call the gate would pass or refuse, for its
+// name or for its caller, is dropped all the same.
 TEST(HandleCommandRequest, AWrongKeyGetsNoAnswerAndOneLineThatHidesTheKey)
 {
     std::string key(run_key);
     std::string off_by_one_byte = key;
     off_by_one_byte.back() = 'k';
     std::vector<std::string> const wrong { off_by_one_byte, key + "k", key.substr(0, 19), "", std::string(key.size(), '\0') };
-    for (auto const& presented : wrong) {
-        Dispatcher dispatcher;
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(dispatcher.call("answer", Json::object(), presented), "none");
-        auto line = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(dispatcher.seen.commands.empty());
-        EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
-        EXPECT_EQ(line.back(), '\n');
-        EXPECT_NE(line.find("\"answer\""), std::string::npos) << line;
-        EXPECT_EQ(line.find(key.substr(0, 10)), std::string::npos) << line;
+    std::vector<std::pair<std::string, std::string>> const calls {
+        { "answer", "shoji://localhost" },
+        { "plugin:test|granted", "shoji://localhost" },
+        { "plugin:test|ungranted", "shoji://localhost" },
+        { "plugin:test|granted", "https://example.com" },
+    };
+    for (auto const& [command, caller] : calls) {
+        for (auto const& presented : wrong) {
+            Dispatcher dispatcher;
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(dispatcher.call(command, Json::object(), presented, caller), "none") << command;
+            auto line = testing::internal::GetCapturedStderr();
+            EXPECT_TRUE(dispatcher.seen.commands.empty()) << command;
+            EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
+            EXPECT_EQ(line.back(), '\n');
+            EXPECT_NE(line.find("\"" + command + "\""), std::string::npos) << line;
+            EXPECT_EQ(line.find(key.substr(0, 10)), std::string::npos) << line;
+        }
     }
 }
 
@@ -233,11 +245,12 @@ struct SchemeOutcome {
     std::string body() const { return { response.body.begin(), response.body.end() }; }
 };
 
-shoji::SchemeRequest post(std::string path, std::string body, shoji::Headers extra = {}, std::string content_type = "application/json")
+// A call of the app's own page; an empty value in `extra` removes that header.
+shoji::SchemeRequest post(std::string name, std::string body, shoji::Headers extra = {}, std::string content_type = "application/json")
 {
-    shoji::SchemeRequest request { "shoji-ipc://localhost/" + path, "POST",
+    shoji::SchemeRequest request { std::string(shoji::command_url_prefix) + name, "POST",
         { { "Content-Type", content_type }, { "Shoji-Invoke-Key", std::string(run_key) }, { "Shoji-Callback", "11" },
-            { "Shoji-Error", "12" } },
+            { "Shoji-Error", "12" }, { "Origin", "shoji://localhost" } },
         shoji::Bytes(body.begin(), body.end()) };
     for (auto& [name, value] : extra) {
         std::erase_if(request.headers, [&](auto const& header) { return header.first == name; });
@@ -250,8 +263,8 @@ shoji::SchemeRequest post(std::string path, std::string body, shoji::Headers ext
 SchemeOutcome send(Dispatcher& dispatcher, shoji::SchemeRequest request)
 {
     SchemeOutcome outcome;
-    shoji::answer_command_scheme_request(dispatcher.context(), std::move(request), "shoji://localhost/index.html",
-        std::make_shared<FakeWebview>(), [&](shoji::SchemeResponse response) {
+    shoji::answer_command_scheme_request(dispatcher.context(), std::move(request), std::make_shared<FakeWebview>(),
+        [&](shoji::SchemeResponse response) {
             outcome.answered = true;
             outcome.response = std::move(response);
         });
@@ -286,17 +299,50 @@ TEST(CommandScheme, ReadsTheCommandTheBodyAndTheHeaders)
 {
     Dispatcher dispatcher;
     EXPECT_EQ(send(dispatcher, post("plugin%3Atest%7Cgranted", "{}")).body(), R"("granted")");
-    EXPECT_EQ(send(dispatcher, post("plugin:test|granted?x=1#y", "{}")).body(), R"("granted")");
+    EXPECT_EQ(send(dispatcher, post("plugin:test|granted#y", "{}")).body(), R"("granted")");
     EXPECT_EQ(send(dispatcher, post("answer", "{}", {}, "Application/JSON; charset=utf-8")).body(), R"("answered")");
     EXPECT_EQ(send(dispatcher, post("answer", "not json", {}, "application/octet-stream")).body(), R"("answered")");
     EXPECT_EQ(send(dispatcher, post("answer", "", { { "Content-Type", "" } })).body(), R"("answered")");
     EXPECT_EQ(dispatcher.seen.commands, (std::vector<std::string> { "test:granted", "test:granted", "app:answer", "app:answer", "app:answer" }));
 
-    EXPECT_EQ(shoji::command_name_from_url("shoji-ipc://localhost/a%20b%zz%4"), "a b%zz%4");
-    EXPECT_EQ(shoji::command_name_from_url("shoji-ipc://localhost/%FF%C3"), "\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(shoji::command_name_from_url("shoji-ipc://localhost/%C3%A9%E6%97%A5"), "\xC3\xA9\xE6\x97\xA5");
-    EXPECT_EQ(shoji::command_name_from_url("shoji-ipc://localhost/%ED%A0%80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-    EXPECT_EQ(shoji::command_name_from_url("shoji-ipc://localhost"), "");
+    std::vector<std::pair<std::string, std::string>> const names {
+        { "shoji-ipc://localhost/?a%20b%zz%4", "a b%zz%4" },
+        { "shoji-ipc://localhost/?%FF%C3", "\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "shoji-ipc://localhost/?%C3%A9%E6%97%A5", "\xC3\xA9\xE6\x97\xA5" },
+        { "shoji-ipc://localhost/?%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "shoji-ipc://localhost/?..", ".." },
+        { "shoji-ipc://localhost/?a%2F..%2Fb", "a/../b" },
+        { "shoji-ipc://localhost/?%252e", "%2e" },
+        { "shoji-ipc://localhost/?%3F%23", "?#" },
+        { "shoji-ipc://localhost/?a?b#c", "a?b" },
+        { "shoji-ipc://localhost/path/?", "" },
+        { "shoji-ipc://localhost/greet", "" },
+        { "shoji-ipc://localhost", "" },
+    };
+    for (auto const& [url, name] : names)
+        EXPECT_EQ(shoji::command_name_from_url(url), name) << url;
+}
+
+TEST(CommandScheme, TheCallerIsTheOriginTheEngineNames)
+{
+    struct Case {
+        std::string origin; // empty: no Origin header
+        bool allowed;
+    };
+    std::vector<Case> const cases {
+        { "shoji://localhost", true },
+        { "test-scheme://anything", true },
+        { "null", false },
+        { "http://127.0.0.1:8000", false },
+        { "", false },
+    };
+    for (auto const& c : cases) {
+        Dispatcher dispatcher;
+        EXPECT_EQ(send(dispatcher, post("plugin%3Atest%7Cgranted", "{}", { { "Origin", c.origin } })).body(),
+            c.allowed ? R"("granted")" : R"("Command plugin:test|granted not allowed by ACL")")
+            << c.origin;
+        EXPECT_EQ(send(dispatcher, post("answer", "{}", { { "Origin", c.origin } })).body(), R"("answered")") << c.origin;
+    }
 }
 
 TEST(CommandScheme, RefusesMalformedCallsToTheKeyHolderAndDropsThemForOthers)
@@ -313,7 +359,7 @@ TEST(CommandScheme, RefusesMalformedCallsToTheKeyHolderAndDropsThemForOthers)
         { post("answer", "{}", { { "Shoji-Error", "-1" } }), "the call lacks its Shoji-Callback or Shoji-Error header" },
         { post("answer", "{}", { { "Shoji-Callback", "4294967296" } }), "the call lacks its Shoji-Callback or Shoji-Error header" },
         { post("answer", "{}", { { "Shoji-Callback", "1x" } }), "the call lacks its Shoji-Callback or Shoji-Error header" },
-        { { "shoji-ipc://localhost/answer", "GET", { { "Shoji-Invoke-Key", std::string(run_key) } }, {} }, "command calls are POST requests" },
+        { { "shoji-ipc://localhost/?answer", "GET", { { "Shoji-Invoke-Key", std::string(run_key) } }, {} }, "command calls are POST requests" },
     };
     for (auto const& c : cases) {
         Dispatcher dispatcher;
@@ -340,7 +386,7 @@ TEST(CommandScheme, ADroppedCallReleasesItsResponderUncalled)
     bool answered = false;
     testing::internal::CaptureStderr();
     shoji::answer_command_scheme_request(dispatcher.context(), post("answer", "{}", { { "Shoji-Invoke-Key", "wrong" } }),
-        "shoji://localhost/", std::make_shared<FakeWebview>(), [&answered, token](shoji::SchemeResponse) { answered = true; });
+        std::make_shared<FakeWebview>(), [&answered, token](shoji::SchemeResponse) { answered = true; });
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(answered);
     EXPECT_EQ(token.use_count(), 1);
@@ -349,30 +395,37 @@ TEST(CommandScheme, ADroppedCallReleasesItsResponderUncalled)
 TEST(CommandScheme, APreflightLearnsWhatACallMaySend)
 {
     Dispatcher dispatcher;
-    auto preflight = send(dispatcher, { "shoji-ipc://localhost/greet", "OPTIONS", {}, {} });
+    auto preflight = send(dispatcher, { "shoji-ipc://localhost/?greet", "OPTIONS", {}, {} });
     EXPECT_EQ(preflight.response.status, 200);
     EXPECT_EQ(preflight.header("access-control-allow-origin"), "*");
     EXPECT_EQ(preflight.header("access-control-allow-headers"), "*");
     EXPECT_TRUE(dispatcher.seen.commands.empty());
 }
 
+constexpr std::string_view top_frame_key = "top0123456789abcdefg";
+
 std::vector<std::string> message(Dispatcher& dispatcher, std::string text)
 {
     std::vector<std::string> scripts;
-    shoji::answer_command_message(dispatcher.context(), text, "shoji://localhost/index.html", std::make_shared<FakeWebview>(),
-        [&](std::string script) { scripts.push_back(std::move(script)); });
+    shoji::answer_command_message(dispatcher.context(), text, top_frame_key, "shoji://localhost/index.html",
+        std::make_shared<FakeWebview>(), [&](std::string script) { scripts.push_back(std::move(script)); });
     return scripts;
+}
+
+// The keys of a call of the top-level document, closing the message object.
+std::string top_frame_keys()
+{
+    return R"(, "invokeKey": ")" + std::string(run_key) + R"(", "topFrameKey": ")" + std::string(top_frame_key) + "\"}";
 }
 
 TEST(CommandMessage, AnswersByCallingTheNamedContinuation)
 {
     Dispatcher dispatcher;
-    std::string key(run_key);
-    EXPECT_EQ(message(dispatcher, R"({"cmd": "answer", "callback": 5, "error": 6, "payload": {}, "invokeKey": ")" + key + "\"}"),
+    EXPECT_EQ(message(dispatcher, R"({"cmd": "answer", "callback": 5, "error": 6, "payload": {})" + top_frame_keys()),
         (std::vector<std::string> { R"((function () { var continuation = window["_5"]; if (typeof continuation === "function") continuation(JSON.parse("\"answered\"")); })();)" }));
-    EXPECT_EQ(message(dispatcher, R"({"cmd": "Greet", "callback": 5, "error": 4294967295, "invokeKey": ")" + key + "\"}"),
+    EXPECT_EQ(message(dispatcher, R"({"cmd": "Greet", "callback": 5, "error": 4294967295)" + top_frame_keys()),
         (std::vector<std::string> { R"((function () { var continuation = window["_4294967295"]; if (typeof continuation === "function") continuation(JSON.parse("\"Command Greet not found\"")); })();)" }));
-    EXPECT_EQ(message(dispatcher, R"({"cmd": "answer", "callback": 5, "error": 6, "bytes": [1, 255], "invokeKey": ")" + key + "\"}").size(), 1u);
+    EXPECT_EQ(message(dispatcher, R"({"cmd": "answer", "callback": 5, "error": 6, "bytes": [1, 255])" + top_frame_keys()).size(), 1u);
     EXPECT_EQ(dispatcher.seen.commands, (std::vector<std::string> { "app:answer", "app:Greet", "app:answer" }));
 
     EXPECT_EQ(shoji::command_answer_script(shoji::BytesAnswer { { 1, 255 } }, 5, 6),
@@ -384,13 +437,13 @@ TEST(CommandMessage, IgnoresMalformedMessagesAndWrongKeys)
     std::string key(run_key);
     std::vector<std::string> const malformed {
         "", "not json", "[]", R"({"cmd": "answer"})",
-        R"({"cmd": 5, "callback": 5, "error": 6, "invokeKey": ")" + key + "\"}",
-        R"({"cmd": "answer", "callback": -5, "error": 6, "invokeKey": ")" + key + "\"}",
-        R"({"cmd": "answer", "callback": 4294967296, "error": 6, "invokeKey": ")" + key + "\"}",
-        R"({"cmd": "answer", "callback": 5, "error": 6, "bytes": [256], "invokeKey": ")" + key + "\"}",
-        R"({"cmd": "answer", "callback": 5, "error": 6, "bytes": "x", "invokeKey": ")" + key + "\"}",
-        R"({"cmd": "answer", "callback": 5, "error": 6, "invokeKey": "wrong"})",
-        R"({"cmd": "answer", "callback": 5, "error": 6})",
+        R"({"cmd": 5, "callback": 5, "error": 6)" + top_frame_keys(),
+        R"({"cmd": "answer", "callback": -5, "error": 6)" + top_frame_keys(),
+        R"({"cmd": "answer", "callback": 4294967296, "error": 6)" + top_frame_keys(),
+        R"({"cmd": "answer", "callback": 5, "error": 6, "bytes": [256])" + top_frame_keys(),
+        R"({"cmd": "answer", "callback": 5, "error": 6, "bytes": "x")" + top_frame_keys(),
+        R"({"cmd": "answer", "callback": 5, "error": 6, "invokeKey": "wrong", "topFrameKey": ")" + std::string(top_frame_key) + "\"}",
+        R"({"cmd": "answer", "callback": 5, "error": 6, "topFrameKey": ")" + std::string(top_frame_key) + "\"}",
     };
     for (auto const& text : malformed) {
         Dispatcher dispatcher;
@@ -399,6 +452,44 @@ TEST(CommandMessage, IgnoresMalformedMessagesAndWrongKeys)
         EXPECT_NE(testing::internal::GetCapturedStderr(), "") << text;
         EXPECT_TRUE(dispatcher.seen.commands.empty()) << text;
     }
+}
+
+// Every frame can post on the channel; a call without the top frame's key is
+// dropped, whether the gate would pass it or not, and told apart from a wrong key.
+TEST(CommandMessage, DropsCallsThatDoNotComeFromTheTopLevelDocument)
+{
+    std::string key(run_key);
+    std::vector<std::string> const not_top { "", R"(, "topFrameKey": "")", R"(, "topFrameKey": 5)",
+        R"(, "topFrameKey": "top0123456789abcdefh")", R"(, "topFrameKey": ")" + key + "\"" };
+    for (std::string command : { "answer", "plugin:test|granted", "plugin:test|ungranted" }) {
+        for (auto const& frame_key : not_top) {
+            Dispatcher dispatcher;
+            auto text = R"({"cmd": ")" + command + R"(", "callback": 5, "error": 6, "invokeKey": ")" + key + "\"" + frame_key + "}";
+            testing::internal::CaptureStderr();
+            EXPECT_TRUE(message(dispatcher, text).empty()) << text;
+            auto line = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(line, "shoji: dropped a call of \"" + command + "\": the shojiIpc channel takes calls of the top-level page only\n");
+            EXPECT_TRUE(dispatcher.seen.commands.empty()) << text;
+        }
+    }
+
+    // The invoke key is checked first.
+    {
+        Dispatcher dispatcher;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(message(dispatcher, R"({"cmd": "answer", "callback": 5, "error": 6, "invokeKey": "wrong"})").empty());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "shoji: dropped a call of \"answer\": it does not carry this run's invoke key\n");
+    }
+
+    // With no key for the top frame at all, nothing passes, not even an empty one.
+    Dispatcher dispatcher;
+    testing::internal::CaptureStderr();
+    std::vector<std::string> scripts;
+    shoji::answer_command_message(dispatcher.context(),
+        R"({"cmd": "answer", "callback": 5, "error": 6, "invokeKey": ")" + key + R"(", "topFrameKey": ""})", "", "shoji://localhost/",
+        std::make_shared<FakeWebview>(), [&](std::string script) { scripts.push_back(std::move(script)); });
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(scripts.empty());
 }
 
 }

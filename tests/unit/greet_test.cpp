@@ -75,13 +75,13 @@ TEST(DispatchCommand, DeclinesEveryOtherNameUnanswered)
 
 // Calls through the dispatcher with the real context's permission gate.
 struct RealGate {
-    std::string call(std::string command, Json arguments, std::string page_url = "shoji://localhost/index.html")
+    std::string call(std::string command, Json arguments, std::string caller = "shoji://localhost")
     {
         Deliveries deliveries;
         shoji::CommandHandler handler = tolvan::dispatch_command;
         shoji::handle_command_request({ key, context.permission_gate, lock, plugins, handler, nullptr },
             { .command = std::move(command), .payload = std::move(arguments), .headers = {}, .success_callback = 1,
-                .error_callback = 2, .page_url = std::move(page_url), .presented_key = key,
+                .error_callback = 2, .caller = std::move(caller), .presented_key = key,
                 .webview = std::make_shared<FakeWebview>(), .deliver = deliveries.function() });
         EXPECT_EQ(deliveries.list.size(), 1u);
         return deliveries.list.empty() ? "none" : page_view(deliveries.list[0].answer);
@@ -97,12 +97,12 @@ TEST(DispatchCommand, ThroughTheRealGateApplicationCommandsPassAndUngrantedPlugi
 {
     RealGate gate;
     EXPECT_EQ(gate.call("greet", { { "name", "Ada" } }), "ok:" + shoji::encode_json_text("Hello, Ada" + closing));
-    EXPECT_EQ(gate.call("greet", { { "name", "Ada" } }, "https://example.com/"), "ok:" + shoji::encode_json_text("Hello, Ada" + closing));
+    EXPECT_EQ(gate.call("greet", { { "name", "Ada" } }, "https://example.com"), "ok:" + shoji::encode_json_text("Hello, Ada" + closing));
     EXPECT_EQ(gate.call("Greet", { { "name", "Ada" } }), error_view("Command Greet not found"));
     for (auto const* refused : { "plugin:window|set_title", "plugin:shell|execute", "plugin:shell|spawn", "plugin:app|app_hide",
              "plugin:window|Title", "plugin:window|title ", "plugin:window|start_dragging", "plugin:webview|internal_toggle_devtools_x" })
         EXPECT_EQ(gate.call(refused, Json::object()), error_view(std::string("Command ") + refused + " not allowed by ACL"));
-    EXPECT_EQ(gate.call("plugin:window|title", Json::object(), "https://example.com/"),
+    EXPECT_EQ(gate.call("plugin:window|title", Json::object(), "https://example.com"),
         error_view("Command plugin:window|title not allowed by ACL"));
     // Granted, but no plugin of that name is in this list.
     EXPECT_EQ(gate.call("plugin:window|title", Json::object()), error_view("Command title not found"));

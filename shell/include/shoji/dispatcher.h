@@ -22,7 +22,7 @@ struct PageCall {
     Headers headers;
     std::uint32_t success_callback { 0 };
     std::uint32_t error_callback { 0 };
-    std::string page_url;      // the calling page's address
+    std::string caller;        // the calling page: its origin as the engine attests it, or its address
     std::string presented_key; // the invoke key the call carries
     WebviewRef webview;
     DeliveryFunction deliver;
@@ -42,8 +42,11 @@ struct DispatchContext {
 // in time that does not depend on where they differ.
 bool invoke_key_matches(std::string_view expected, std::string_view presented);
 
-// The one line on the standard error stream for a call dropped for its key; names
-// the command (escaped, shortened), never a key.
+// The one line on the standard error stream for a call dropped unanswered: names the
+// command (escaped, shortened) and the reason, never a key.
+void report_dropped_call(std::string_view command, std::string_view reason);
+
+// That line for a call that does not carry this run's invoke key.
 void report_wrong_invoke_key(std::string_view command);
 
 // Checks the key and the gate, then hands the call to its plugin or to the

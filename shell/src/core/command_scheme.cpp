@@ -109,14 +109,13 @@ std::string replace_ill_formed_utf8(std::string_view text)
 
 std::string command_name_from_url(std::string_view url)
 {
-    auto scheme_end = url.find("://");
-    auto path_start = scheme_end == std::string_view::npos ? std::string_view::npos : url.find('/', scheme_end + 3);
-    if (path_start == std::string_view::npos)
+    auto query_start = url.find('?');
+    if (query_start == std::string_view::npos)
         return {};
-    auto path = url.substr(path_start + 1);
-    path = path.substr(0, path.find_first_of("?#"));
+    auto query = url.substr(query_start + 1);
+    query = query.substr(0, query.find('#'));
 
-    return replace_ill_formed_utf8(percent_decode(path));
+    return replace_ill_formed_utf8(percent_decode(query));
 }
 
 SchemeResponse command_scheme_response(CommandAnswer const& answer)
@@ -139,8 +138,8 @@ SchemeResponse command_scheme_response(CommandAnswer const& answer)
     return response;
 }
 
-void answer_command_scheme_request(DispatchContext const& context, SchemeRequest request, std::string page_url,
-    WebviewRef webview, SchemeResponder respond)
+void answer_command_scheme_request(DispatchContext const& context, SchemeRequest request, WebviewRef webview,
+    SchemeResponder respond)
 {
     // A cross-origin preflight names no command; it only learns what a call may send.
     if (strcasecmp(request.method.c_str(), "OPTIONS") == 0) {
@@ -170,13 +169,16 @@ void answer_command_scheme_request(DispatchContext const& context, SchemeRequest
         payload = std::move(request.body);
     }
 
+    // The engine names the calling frame's origin ("null" for an opaque one); the
+    // window's address would lend a frame the grants of the page around it.
+    std::string caller(find_header(request.headers, "Origin").value_or(""));
     PageCall call {
         .command = std::move(command),
         .payload = std::move(payload),
         .headers = std::move(request.headers),
         .success_callback = *success_callback,
         .error_callback = *error_callback,
-        .page_url = std::move(page_url),
+        .caller = std::move(caller),
         .presented_key = std::string(key.value_or("")),
         .webview = std::move(webview),
         .deliver = [respond = std::move(respond)](WebviewRef, std::string, CommandAnswer answer, std::uint32_t, std::uint32_t) {
@@ -207,8 +209,8 @@ std::string command_answer_script(CommandAnswer const& answer, std::uint32_t suc
         + value + "); })();";
 }
 
-void answer_command_message(DispatchContext const& context, std::string_view message, std::string page_url,
-    WebviewRef webview, ScriptEvaluator evaluate)
+void answer_command_message(DispatchContext const& context, std::string_view message, std::string_view top_frame_key,
+    std::string page_url, WebviewRef webview, ScriptEvaluator evaluate)
 {
     auto parsed = Json::parse(message, nullptr, false);
     auto field = [&](char const* name) -> Json* {
@@ -227,6 +229,15 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
         runtime::write_error_stream("shoji: ignored a malformed message on the shojiIpc channel\n");
         return;
     }
+
+    auto const& name = command->get_ref<std::string const&>();
+    auto const* frame_key = field("topFrameKey");
+    bool from_top_frame = !top_frame_key.empty() && frame_key && frame_key->is_string()
+        && invoke_key_matches(top_frame_key, frame_key->get_ref<std::string const&>());
+    if (!invoke_key_matches(context.invoke_key, key->get_ref<std::string const&>()))
+        return report_wrong_invoke_key(name);
+    if (!from_top_frame)
+        return report_dropped_call(name, "the shojiIpc channel takes calls of the top-level page only");
 
     CommandPayload payload = Json(nullptr);
     if (auto const* bytes = field("bytes")) {
@@ -253,12 +264,12 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
                 headers.emplace_back(name, value.get<std::string>());
 
     PageCall call {
-        .command = command->get<std::string>(),
+        .command = name,
         .payload = std::move(payload),
         .headers = std::move(headers),
         .success_callback = static_cast<std::uint32_t>(success_callback->get<std::uint64_t>()),
         .error_callback = static_cast<std::uint32_t>(error_callback->get<std::uint64_t>()),
-        .page_url = std::move(page_url),
+        .caller = std::move(page_url),
         .presented_key = key->get<std::string>(),
         .webview = std::move(webview),
         .deliver = [evaluate = std::move(evaluate)](WebviewRef, std::string, CommandAnswer answer, std::uint32_t success,

@@ -16,11 +16,12 @@ constexpr std::string_view plugin_prefix = "plugin:";
 constexpr std::size_t reported_name_bytes = 120;
 
 // A local caller is a page on one of the web view's own schemes: the page scheme,
-// the command scheme, or a scheme of a plugin.
-CallerOrigin classify_caller(std::string_view page_url, PluginList const& plugins)
+// the command scheme, or a scheme of a plugin. Anything else, an opaque origin
+// ("null") or none included, is remote.
+CallerOrigin classify_caller(std::string_view caller, PluginList const& plugins)
 {
-    auto colon = page_url.find(':');
-    std::string scheme(page_url.substr(0, colon == std::string_view::npos ? 0 : colon));
+    auto colon = caller.find(':');
+    std::string scheme(caller.substr(0, colon == std::string_view::npos ? 0 : colon));
     std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return std::tolower(c); });
 
     bool local = !scheme.empty()
@@ -30,7 +31,7 @@ CallerOrigin classify_caller(std::string_view page_url, PluginList const& plugin
                }));
     if (local)
         return CallerOrigin { CallerOrigin::Kind::Local, {} };
-    return CallerOrigin { CallerOrigin::Kind::Remote, std::string(page_url) };
+    return CallerOrigin { CallerOrigin::Kind::Remote, std::string(caller) };
 }
 
 Plugin* find_plugin(PluginList const& plugins, std::string_view name)
@@ -56,21 +57,26 @@ bool invoke_key_matches(std::string_view expected, std::string_view presented)
     return difference == 0;
 }
 
-void report_wrong_invoke_key(std::string_view command)
+void report_dropped_call(std::string_view command, std::string_view reason)
 {
     auto shown = command.substr(0, reported_name_bytes);
     // Do not end inside a UTF-8 sequence.
     if (shown.size() < command.size())
         while (!shown.empty() && (static_cast<unsigned char>(command[shown.size()]) & 0xC0) == 0x80)
             shown.remove_suffix(1);
-    auto line = format_text({ "shoji: dropped a call of ", "", ": it does not carry this run's invoke key\n" },
-        { encode_json_text(shown), shown.size() < command.size() ? " (shortened)" : "" });
+    auto line = format_text({ "shoji: dropped a call of ", "", ": ", "\n" },
+        { encode_json_text(shown), shown.size() < command.size() ? " (shortened)" : "", reason });
     runtime::write_error_stream(line);
+}
+
+void report_wrong_invoke_key(std::string_view command)
+{
+    report_dropped_call(command, "it does not carry this run's invoke key");
 }
 
 void handle_command_request(DispatchContext const& context, PageCall call)
 {
-    auto origin = classify_caller(call.page_url, context.plugins);
+    auto origin = classify_caller(call.caller, context.plugins);
 
     if (!invoke_key_matches(context.invoke_key, call.presented_key)) {
         report_wrong_invoke_key(call.command);

@@ -10,6 +10,8 @@
 #include "shell_scripts.h"
 #include "window_queries.h"
 
+#include "core/invoke_key.h"
+
 #include <shoji/builtin_plugins.h>
 
 #include <shoji/page_serving.h>
@@ -245,6 +247,7 @@ runtime::Result<void> App::ensure_web_context()
     } else {
         data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(nullptr));
     }
+    m_top_frame_key = TRY(make_invoke_key());
     m_web_context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     register_scheme(m_web_context.get(), page_scheme, on_page_scheme_request, this, nullptr);
     register_scheme(m_web_context.get(), command_scheme, on_command_scheme_request, this, nullptr);
@@ -267,10 +270,11 @@ runtime::Result<void> App::register_plugin_schemes()
     return {};
 }
 
-std::vector<std::string> App::page_scripts_for(std::string_view window_label, std::string_view webview_label) const
+std::vector<PageScript> App::page_scripts_for(std::string_view window_label, std::string_view webview_label) const
 {
     auto shell = shell_page_scripts();
     shell.invocation_script = m_invocation_script;
+    shell.top_frame_key = m_top_frame_key;
     return page_script_list(shell, labels_script(window_label, webview_label), m_plugins, m_context.global_page_scripts);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gobject_ptr.h"
+#include "page_script_list.h"
 
 #include <shoji/app_builder.h>
 #include <shoji/app_context.h>
@@ -49,6 +50,8 @@ public:
     AppContext const& context() const { return m_context; }
     PluginList const& plugins() const { return m_plugins; }
     std::string_view invoke_key() const { return m_invoke_key; }
+    // The key that only top-level documents are given, for the message channel.
+    std::string_view top_frame_key() const { return m_top_frame_key; }
     // What handle_command_request needs; valid while the application lives.
     DispatchContext dispatch_context();
     // The web view behind a WebKit view of this application, or null.
@@ -67,7 +70,7 @@ private:
     WindowDirectory window_directory();
     runtime::Result<void> ensure_web_context();
     runtime::Result<void> register_plugin_schemes();
-    std::vector<std::string> page_scripts_for(std::string_view window_label, std::string_view webview_label) const;
+    std::vector<PageScript> page_scripts_for(std::string_view window_label, std::string_view webview_label) const;
 
     AppContext m_context;
     PluginList m_plugins;
@@ -75,6 +78,7 @@ private:
     std::function<runtime::Result<void>(AppHandle&)> m_setup;
     std::string m_invoke_key;
     std::string m_invocation_script;
+    std::string m_top_frame_key; // drawn with the web context
     std::shared_ptr<StateStore> m_state = std::make_shared<StateStore>();
     std::mutex m_gate_lock;
 

@@ -77,12 +77,13 @@ void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     });
 }
 
-GObjectPtr<WebKitUserContentManager> make_content_manager(std::vector<std::string> const& scripts)
+GObjectPtr<WebKitUserContentManager> make_content_manager(std::vector<PageScript> const& scripts)
 {
     auto manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     for (auto const& source : scripts) {
-        auto* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        auto frames = source.top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+        auto* script = webkit_user_script_new(source.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+            nullptr, nullptr);
         webkit_user_content_manager_add_script(manager.get(), script);
         webkit_user_script_unref(script);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gobject_ptr.h"
+#include "page_script_list.h"
 
 #include <shoji/icon.h>
 #include <shoji/webview.h>
@@ -70,7 +71,7 @@ struct WindowInputs {
     WindowSettings const& settings;
     IconImage const* icon;                     // the default window icon, if any
     WebKitWebContext* web_context;
-    std::vector<std::string> const& page_scripts; // at document start, in this order
+    std::vector<PageScript> const& page_scripts; // at document start, in this order
     std::string start_url;
 };
 

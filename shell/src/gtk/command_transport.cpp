@@ -47,7 +47,8 @@ private:
     WebKitURISchemeRequest* m_request; // one reference, handed to the main thread with the answer
 };
 
-std::string page_url_of(WebKitWebView* view)
+// The channel takes calls of the top-level document only, so its address is the caller's.
+std::string top_page_url_of(WebKitWebView* view)
 {
     char const* uri = view ? webkit_web_view_get_uri(view) : nullptr;
     return uri ? uri : "";
@@ -67,7 +68,8 @@ void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResu
             return;
         g_autofree char* message = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
         std::weak_ptr<AppWebview> target = webview;
-        answer_command_message(signals->app->dispatch_context(), message ? message : "", page_url_of(webview->view()), webview,
+        answer_command_message(signals->app->dispatch_context(), message ? message : "", signals->app->top_frame_key(),
+            top_page_url_of(webview->view()), webview,
             [target](std::string script) {
                 run_on_main_thread([target, script = std::move(script)] {
                     // A page that is gone takes no answer.
@@ -85,8 +87,8 @@ void answer_command_scheme_request(App& app, WebKitURISchemeRequest* request)
 {
     auto* view = webkit_uri_scheme_request_get_web_view(request);
     auto pending = std::make_shared<PendingSchemeRequest>(request);
-    shoji::answer_command_scheme_request(app.dispatch_context(), read_scheme_request(request), page_url_of(view),
-        app.webview_for(view), [pending](SchemeResponse response) { pending->finish(std::move(response)); });
+    shoji::answer_command_scheme_request(app.dispatch_context(), read_scheme_request(request), app.webview_for(view),
+        [pending](SchemeResponse response) { pending->finish(std::move(response)); });
 }
 
 void register_command_message_handler(App& app, WebKitUserContentManager* content, std::shared_ptr<AppWebview> const& webview)

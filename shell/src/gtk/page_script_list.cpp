@@ -22,21 +22,30 @@ std::string labels_script(std::string_view window_label, std::string_view webvie
         + labels.dump() + ") });";
 }
 
-std::vector<std::string> page_script_list(ShellPageScripts const& shell, std::string_view labels,
+std::string top_frame_key_script(std::string_view key)
+{
+    return "Object.defineProperty(window.__shoji_internal, \"topFrameKey\", { value: " + nlohmann::json(key).dump()
+        + ", configurable: true });";
+}
+
+std::vector<PageScript> page_script_list(ShellPageScripts const& shell, std::string_view labels,
     PluginList const& plugins, std::optional<GlobalPageScripts> const& global_scripts)
 {
-    std::vector<std::string> scripts;
+    std::vector<PageScript> scripts;
     auto add = [&](std::string_view script) {
         if (!script.empty())
-            scripts.emplace_back(script);
+            scripts.push_back({ std::string(script) });
     };
     add(shell.page_side_definitions);
+    // Left for the command-call script only: without one, the key would stay on the page.
+    if (!shell.invocation_script.empty() && !shell.top_frame_key.empty())
+        scripts.push_back({ top_frame_key_script(shell.top_frame_key), true });
     add(shell.invocation_script);
     add(labels);
     add(shell.core);
     for (auto const& plugin : plugins) {
         if (auto const& script = plugin->description().page_script)
-            scripts.push_back(wrap_plugin_page_script(*script));
+            scripts.push_back({ wrap_plugin_page_script(*script) });
     }
     add(shell.drag_region);
     if (global_scripts) {
