@@ -104,9 +104,11 @@ test('the page reaches greet, the gate and the built-in and link plugins over bo
         assert.deepEqual(page[name], outcome, name);
         assert.deepEqual(page['fallback.' + name], outcome, 'fallback.' + name);
     }
-    const notFound = exactNames.map((name) => ({ error: `Command ${name} not found` }));
-    assert.deepEqual(page.names, notFound, 'every name arrives as the page sent it');
-    assert.deepEqual(page['fallback.names'], notFound, 'every name arrives as the page sent it, over the message channel');
+    // Long runs of one letter are shown by their length, so that a failure stays readable.
+    const shortened = (value) => JSON.parse(JSON.stringify(value).replace(/x{100,}/g, (run) => `x*${run.length}`));
+    const notFound = shortened(exactNames.map((name) => ({ error: `Command ${name} not found` })));
+    assert.deepEqual(shortened(page.names), notFound, 'every name arrives as the page sent it');
+    assert.deepEqual(shortened(page['fallback.names']), notFound, 'every name arrives as the page sent it, over the message channel');
     for (const prefix of ['', 'fallback.']) {
         assert.deepEqual(page[prefix + 'replacedGlobals'], { greet: { ok: "Hello, Kept! You've been greeted from C++!" }, seen: [] },
             `${prefix}replacedGlobals: what the page replaced or trapped never saw a key`);
