@@ -75,7 +75,7 @@ function run(program, env) {
     });
 }
 
-test('the page reaches greet, the gate and the built-in and link plugins over both channels', async (t) => {
+test('the page reaches greet, the gate and the built-in and link plugins over both channels, and its frames only what a page on the web may', async (t) => {
     const xvfb = await startXvfb();
     t.after(() => xvfb.stop());
     const frameServer = await startFrameServer();
