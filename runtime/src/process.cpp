@@ -2,6 +2,7 @@
 
 #include "error_descriptor.h"
 #include "stack_overflow.h"
+#include "standard_descriptors.h"
 
 #include <runtime/fatal.h>
 #include <runtime/system_error.h>
@@ -48,6 +49,8 @@ void exit_process(int status)
 
 int start_runtime(void (*app_main)())
 {
+    // Before anything opens a file or a socket that could take a standard stream's number.
+    hold_standard_descriptors();
     install_overflow_reporter();
     // The runtime's own name; the system's name of the main thread is the process's
     // name in ps and top, so it stays as it is.
