@@ -73,3 +73,14 @@ int start_runtime(void (*app_main)())
 }
 
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check at the end of a sanitized run leaves out what the system's font
+// library and the JavaScript engine keep for the life of the process: a run that
+// ends through start_runtime after a window was shown would otherwise fail on them.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n";
+}
+#endif
