@@ -41,13 +41,13 @@ ContextOutcome join_thread(runtime::ThreadHandle thread, std::shared_ptr<Context
 
 }
 
-shoji::AppContext build_context_on_thread(ContextBuild build)
+shoji::AppContext build_context_on_thread(ContextBuild build, std::source_location location)
 {
     auto slot = std::make_shared<ContextResultSlot>();
     auto thread = runtime::spawn_named_thread(std::string(context_thread_name), context_thread_stack_size,
         [build, thread_slot = slot]() mutable { context_thread_main(build, std::move(thread_slot)); });
     if (thread.is_error())
-        runtime::fail_with_error("unable to create thread with 8MiB stack", thread.error());
+        runtime::fail_with_error("unable to create thread with 8MiB stack", thread.error(), location);
 
     auto outcome = join_thread(thread.release_value(), std::move(slot));
     if (auto* context = std::get_if<shoji::AppContext>(&outcome))

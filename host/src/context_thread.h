@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <shoji/app_context.h>
+#include <source_location>
 #include <string_view>
 
 namespace tolvan {
@@ -20,8 +21,10 @@ using ContextBuild = shoji::AppContext (*)();
 
 // Runs `build` on the context thread, waits for that thread without a time limit
 // and returns the context once the thread has ended. Main thread only, once per
-// run. A thread that cannot be created is a fatal failure; a fatal failure of
-// `build` ends the process with the context-failure line and status 101.
-shoji::AppContext build_context_on_thread(ContextBuild build = build_app_context);
+// run. A thread that cannot be created is a fatal failure reported at the caller's
+// `location`, the place that asks for the context; a fatal failure of `build` ends
+// the process with the context-failure line and status 101.
+shoji::AppContext build_context_on_thread(ContextBuild build = build_app_context,
+    std::source_location location = std::source_location::current());
 
 }

@@ -15,11 +15,6 @@ namespace runtime {
 
 namespace {
 
-[[noreturn]] void capacity_overflow()
-{
-    fail("capacity overflow");
-}
-
 void* try_allocate(std::size_t size, std::size_t align) noexcept
 {
     if (size == 0)
@@ -39,6 +34,11 @@ void* allocate(std::size_t size, std::size_t align) noexcept
 
 }
 
+void fail_capacity_overflow()
+{
+    fail("capacity overflow");
+}
+
 void allocation_failure_abort(std::size_t size, std::size_t) noexcept
 {
     // Piece by piece from a buffer on the stack: this path requests no memory.
@@ -53,7 +53,7 @@ std::size_t checked_allocation_size(std::size_t count, std::size_t element_size)
 {
     std::size_t bytes = 0;
     if (__builtin_mul_overflow(count, element_size, &bytes) || bytes > static_cast<std::size_t>(PTRDIFF_MAX))
-        capacity_overflow();
+        fail_capacity_overflow();
     return bytes;
 }
 
@@ -63,7 +63,7 @@ std::size_t checked_allocation_size(std::size_t count, std::size_t element_size)
 // allocation function; the C++ ABI would throw std::bad_array_new_length.
 extern "C" [[noreturn]] void __cxa_throw_bad_array_new_length()
 {
-    runtime::capacity_overflow();
+    runtime::fail_capacity_overflow();
 }
 
 namespace {

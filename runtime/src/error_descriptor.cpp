@@ -1,5 +1,6 @@
 #include "error_descriptor.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -9,6 +10,8 @@
 namespace runtime {
 
 namespace {
+
+std::atomic<bool> g_error_stream_missing { false };
 
 int write_all(std::string_view text) noexcept
 {
@@ -27,8 +30,15 @@ int write_all(std::string_view text) noexcept
 
 }
 
+void note_error_stream_missing() noexcept
+{
+    g_error_stream_missing.store(true, std::memory_order_relaxed);
+}
+
 int write_error_descriptor(std::string_view text) noexcept
 {
+    if (g_error_stream_missing.load(std::memory_order_relaxed))
+        return 0;
     // SIGPIPE is blocked on this thread for the write; one that the write raises is
     // taken off again, so that a reader that has gone shows only as EPIPE.
     sigset_t pipe_signal;

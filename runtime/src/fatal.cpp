@@ -4,7 +4,12 @@
 #include "report.h"
 #include "thread_state.h"
 
+#include <runtime/allocation.h>
+
+#include <cxxabi.h>
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace runtime {
 
@@ -46,15 +51,60 @@ void fail_with_error(std::string_view message, Error const& error, std::source_l
     raise_failure(std::string(message) + ": " + error.debug(), location);
 }
 
+namespace {
+
+// The fatal failure that `raise` raises, caught at once.
+template<typename Raise>
+FatalFailure raised_by(Raise raise)
+{
+    try {
+        raise();
+    } catch (FatalFailure& failure) {
+        return std::move(failure);
+    }
+    __builtin_unreachable(); // every raise ends in a throw
+}
+
+// Called in a catch handler: the fatal failure that the exception being handled
+// stands for. Its count in flight stays raised until the caller takes it.
+FatalFailure failure_of_current_exception()
+{
+    try {
+        throw;
+    } catch (FatalFailure& failure) {
+        return std::move(failure);
+    } catch (std::length_error const&) {
+        return raised_by([] { fail_capacity_overflow(); });
+    } catch (std::bad_array_new_length const&) {
+        return raised_by([] { fail_capacity_overflow(); });
+    } catch (std::exception const& exception) {
+        return raised_by([&] { fail(exception.what()); });
+    } catch (...) {
+        return raised_by([] { fail("an exception of a type that is not std::exception"); });
+    }
+}
+
+}
+
 std::optional<FatalFailure> catch_failure(std::function<void()> const& body)
 {
     try {
         body();
         return std::nullopt;
-    } catch (FatalFailure& failure) {
+    } catch (abi::__forced_unwind&) {
+        // A thread being cancelled must go on unwinding.
+        throw;
+    } catch (...) {
+        auto failure = failure_of_current_exception();
         --t_thread_state.failures_in_flight;
-        return std::move(failure);
+        return failure;
     }
+}
+
+void resume_failure(FatalFailure failure)
+{
+    ++t_thread_state.failures_in_flight;
+    throw std::move(failure);
 }
 
 void fail_missing_value()
@@ -64,17 +114,8 @@ void fail_missing_value()
 
 void abort_on_escaping_failure(char const* where) noexcept
 {
-    std::string what;
-    try {
-        throw;
-    } catch (FatalFailure const&) {
-        what = "a fatal failure";
-    } catch (std::exception const& exception) {
-        what = std::string("an exception (") + exception.what() + ")";
-    } catch (...) {
-        what = "an exception";
-    }
-    abort_with_line("fatal runtime error: " + what + " cannot leave " + where + "; aborting\n");
+    (void)failure_of_current_exception();
+    abort_with_line(std::string("fatal runtime error: a fatal failure cannot leave ") + where + "; aborting\n");
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "error_descriptor.h"
 #include "stack_overflow.h"
+#include "standard_descriptors.h"
 
 #include <runtime/fatal.h>
 #include <runtime/system_error.h>
@@ -48,6 +49,8 @@ void exit_process(int status)
 
 int start_runtime(void (*app_main)())
 {
+    // Before anything opens a file or a socket that could take a standard stream's number.
+    hold_standard_descriptors();
     install_overflow_reporter();
     // The runtime's own name; the system's name of the main thread is the process's
     // name in ps and top, so it stays as it is.
@@ -70,3 +73,14 @@ int start_runtime(void (*app_main)())
 }
 
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check at the end of a sanitized run leaves out what the system's font
+// library and the JavaScript engine keep for the life of the process: a run that
+// ends through start_runtime after a window was shown would otherwise fail on them.
+extern "C" char const* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n"
+           "leak:libjavascriptcoregtk-4.1.so\n";
+}
+#endif

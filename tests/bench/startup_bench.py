@@ -23,22 +23,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
-from xsession import XSession, grid, open_image, pixels_match, wait_for  # noqa: E402
+from xsession import XSession, grid, open_image, pixels_match, processes, wait_for  # noqa: E402
 
 
 def children_of(pid):
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid:
-            found.append(int(entry))
-    return found
+    return [process.pid for process in processes() if process.parent == pid]
 
 
 def descendants(pid):

@@ -1,20 +1,38 @@
-"""How the real program ends when it cannot run: no display, and a profile folder
-that cannot be created. Command-line arguments change neither.
+"""How the real program ends: when it cannot run (no display, a profile folder that
+cannot be created), when its window is closed, and when the system asks it to
+quit; with and without a standard error stream. Command-line arguments change
+nothing.
 
     ends_test.py PROGRAM
 """
 
 import os
 import re
+import signal
 import subprocess
 import sys
 import tempfile
 import unittest
 
-from xsession import XSession
+from xsession import XSession, wait_for
 
 PROGRAM = sys.argv[1]
+TITLE = "トルバン"
 REPORT = re.compile(r"^thread 'main' panicked at (\S+):\d+:\d+:\n(.*)\n", re.S)
+
+# The program under gdb, which prints each event that reaches the link plugin's
+# event hook (0 ready, 1 exit requested, 2 exit) and at the end the exit status.
+LINK_HOOK_WATCH = [
+    "gdb", "-q", "-nx", "-batch",
+    "-ex", "set debuginfod enabled off",
+    "-ex", "set disable-randomization off",
+    "-ex", "set print thread-events off",
+    "-ex", "set print inferior-events off",
+    "-ex", 'dprintf shoji::(anonymous namespace)::end_children,"link plugin event %d\\n",(int)event.kind',
+    "-ex", "run",
+    "-ex", 'printf "exit status %d\\n", $_exitcode',
+    "--args", PROGRAM,
+]
 
 
 def run_without_display(arguments, data_home):
@@ -22,6 +40,11 @@ def run_without_display(arguments, data_home):
            "NO_AT_BRIDGE": "1"}
     # With no display GTK stops before anything asks for a session bus.
     return subprocess.run([PROGRAM] + arguments, env=env, capture_output=True, text=True, timeout=60)
+
+
+def nothing_left(started):
+    """No process of the run (the web view's own among them) outlives it."""
+    return wait_for(lambda: not XSession.processes_left(started), 10)
 
 
 class Ends(unittest.TestCase):
@@ -44,13 +67,53 @@ class Ends(unittest.TestCase):
             with open(blocker, "w") as file:
                 file.write("not a folder")
             env = dict(session.env, XDG_DATA_HOME=os.path.join(blocker, "below"))
-            program = session.start_program([PROGRAM], env=env)
-            self.assertEqual(program.wait(timeout=60), 101)
-            errors = session.program_errors()
-            self.assertRegex(errors, r"thread 'main' panicked at shell/src/gtk/\S+:\d+:\d+:\n"
-                                     r"Failed to setup app: cannot create the profile folder .*a-file/below/"
-                                     r"com\.mirkal\.tolvan: Not a directory \(os error 20\)\n")
-            self.assertIsNone(session.find_window("トルバン", timeout=0))
+            for error_stream in (True, False):
+                with self.subTest(error_stream=error_stream):
+                    program = session.start_program([PROGRAM], env=env, error_stream=error_stream)
+                    self.assertEqual(program.wait(timeout=60), 101)
+                    errors = session.program_errors()
+                    if error_stream:
+                        self.assertRegex(errors, r"thread 'main' panicked at shell/src/gtk/\S+:\d+:\d+:\n"
+                                                 r"Failed to setup app: cannot create the profile folder .*a-file/below/"
+                                                 r"com\.mirkal\.tolvan: Not a directory \(os error 20\)\n")
+                    else:
+                        self.assertNotIn("panicked", errors)
+                    self.assertIsNone(session.find_window(TITLE, timeout=0))
+
+    def test_without_an_error_stream_descriptor_2_is_held_on_dev_null(self):
+        with XSession() as session:
+            program = session.start_program([PROGRAM], error_stream=False)
+            self.assertIsNotNone(session.find_window(TITLE, timeout=60))
+            pid = XSession.program_pid(program, PROGRAM)
+            self.assertEqual(os.readlink("/proc/%d/fd/2" % pid), "/dev/null")
+            self.assertTrue(session.close_window(TITLE))
+            self.assertEqual(program.wait(timeout=20), 0)
+
+    def test_closing_the_window_runs_the_link_plugins_exit_hook(self):
+        with XSession() as session:
+            program = session.start_program(LINK_HOOK_WATCH)
+            window = wait_for(lambda: program.poll() is not None or session.find_window(TITLE, timeout=0), 120)
+            window = window if isinstance(window, str) else None
+            output = session.program_output()
+            if window is None and "ptrace" in output + session.program_errors():
+                self.skipTest("gdb may not trace the program here:\n" + output)
+            self.assertIsNotNone(window, output + session.program_errors())
+            self.assertTrue(session.close_window(TITLE))
+            self.assertEqual(program.wait(timeout=60), 0)
+            output = session.program_output()
+            self.assertEqual(re.findall(r"^link plugin event (\d+)$", output, re.M), ["0", "1", "2"], output)
+            self.assertIn("exit status 0\n", output)
+
+    def test_a_quit_signal_ends_the_program_normally(self):
+        with XSession() as session:
+            for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+                with self.subTest(signal.Signals(number).name):
+                    program = session.start_program([PROGRAM])
+                    self.assertIsNotNone(session.find_window(TITLE, timeout=60), session.program_errors())
+                    os.kill(XSession.program_pid(program, PROGRAM), number)
+                    self.assertEqual(program.wait(timeout=10), 0, session.program_errors())
+                    self.assertNotIn("panicked", session.program_errors())
+                    self.assertTrue(nothing_left(program), XSession.processes_left(program))
 
 
 if __name__ == "__main__":

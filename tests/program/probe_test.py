@@ -1,11 +1,14 @@
 """The real shell over fixture pages (build/tests/tools/shell-probe): what the pages
 see of the window, the document-start scripts, autoplay, canvas reads and page
-serving, and how the run ends when the window is closed.
+serving, and how the run ends: when the window is closed, on a quit signal, and at
+a fatal failure inside the event loop.
 
     probe_test.py SHELL_PROBE FIXTURE_FOLDER SOUNDS_FOLDER
 """
 
 import os
+import re
+import signal
 import sys
 import unittest
 
@@ -13,6 +16,16 @@ from xsession import XSession, json_lines, wait_for
 
 PROBE, FIXTURE, SOUNDS = sys.argv[1:4]
 IDENTIFIER = "com.mirkal.shell-probe"
+
+
+def events_seen(output):
+    """The application events the probe's plugins printed: (event, plugin) in order."""
+    return [(line["event"], line["plugin"]) for line in json_lines(output) if "event" in line]
+
+
+def each_plugin(*events):
+    """Every event reaching both plugins, in the plugins' list order."""
+    return [(event, plugin) for event in events for plugin in ("probe", "probe2")]
 
 
 class ShellProbe(unittest.TestCase):
@@ -122,13 +135,61 @@ class ShellProbe(unittest.TestCase):
         self.assertTrue(self.session.close_window("shell probe"))
         self.assertEqual(self.program.wait(timeout=20), 0, self.session.program_errors())
         lines = json_lines(self.session.program_output())
-        events = [line["event"] for line in lines if "event" in line]
-        self.assertEqual(events, ["ready", "exit_requested", "exit"])
+        self.assertEqual(events_seen(self.session.program_output()), each_plugin("ready", "exit_requested", "exit"))
         # build_and_run_app ended the process itself; its caller never went on.
         self.assertFalse(any("returned" in line for line in lines))
         profile = os.path.join(self.session.env["XDG_DATA_HOME"], IDENTIFIER)
         self.assertTrue(os.path.isdir(profile))
         self.assertEqual(os.stat(profile).st_mode & 0o777, 0o700)
+
+
+
+class ShellProbeEnds(unittest.TestCase):
+    """Runs of their own, one after another in one X session."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = XSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def start(self, *options):
+        return self.session.start_program([PROBE] + list(options) + [FIXTURE])
+
+    def assert_nothing_left(self, program):
+        """No process of the run (the web view's own among them) outlives it."""
+        self.assertTrue(wait_for(lambda: not XSession.processes_left(program), 10), XSession.processes_left(program))
+
+    def test_a_fatal_failure_inside_the_loop_gives_its_report_and_status_101(self):
+        # The ready event comes from the loop's first idle, the exit request from the
+        # window's destroy handler, the exit event after the loop.
+        for event in ("ready", "exit_requested", "exit"):
+            with self.subTest(event):
+                program = self.start("--fail-at", event)
+                if event != "ready":
+                    self.assertIsNotNone(self.session.find_window("shell probe", timeout=60), self.session.program_errors())
+                    self.assertTrue(self.session.close_window("shell probe"))
+                self.assertEqual(program.wait(timeout=60), 101, self.session.program_errors())
+                errors = self.session.program_errors()
+                self.assertRegex(errors, r"(^|\n)thread 'main' panicked at tests/program/shell_probe\.cpp:\d+:\d+:\n"
+                                         r"the probe plugin fails at " + event + r"\n")
+                self.assertNotIn("fatal runtime error", errors)
+                self.assertEqual(len(re.findall("panicked at", errors)), 1, errors)
+                # The failure ends the event's round at the failing plugin; no later event comes.
+                self.assertEqual(events_seen(self.session.program_output())[-1], (event, "probe"))
+                self.assert_nothing_left(program)
+
+    def test_a_quit_signal_with_two_windows_open_ends_like_the_last_window_closing(self):
+        program = self.start("--windows", "2")
+        for title in ("shell probe", "shell probe 2"):
+            self.assertIsNotNone(self.session.find_window(title, timeout=60), self.session.program_errors())
+        os.kill(XSession.program_pid(program, PROBE), signal.SIGTERM)
+        self.assertEqual(program.wait(timeout=20), 0, self.session.program_errors())
+        # No exit request, which a handler could refuse: the exit event, to both plugins.
+        self.assertEqual(events_seen(self.session.program_output()), each_plugin("ready", "exit"))
+        self.assert_nothing_left(program)
 
 
 if __name__ == "__main__":

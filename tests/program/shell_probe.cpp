@@ -1,19 +1,22 @@
 // Runs the real shell over a fixture asset source read from folders, with two
 // test-only plugins: "probe" answers the scheme "probe", on which the fixture pages
-// report what they see (each report becomes one line on standard output), and
-// prints the application events it gets; "probe2" only has a page script. The
+// report what they see (each report becomes one line on standard output); "probe2"
+// only has a page script. Both print the application events they get. The
 // context's global page scripts are fixture scripts that record their order.
 //
-//   shell-probe [--start PAGE] FOLDER [PREFIX=FOLDER|KEY=FILE ...]
+//   shell-probe [--start PAGE] [--windows N] [--fail-at EVENT] FOLDER [PREFIX=FOLDER|KEY=FILE ...]
 //
 // FOLDER's files are served under their path; each PREFIX=FOLDER adds FOLDER's files
-// under "/PREFIX/", each KEY=FILE one file under "/KEY". The window starts at PAGE
-// ("probe.html" unless given). The "probe" plugin's page script also reports what
-// every media element of a page does.
+// under "/PREFIX/", each KEY=FILE one file under "/KEY". The window "shell probe"
+// starts at PAGE ("probe.html" unless given); with N windows the others are titled
+// "shell probe 2" and on. With EVENT ("ready", "exit_requested" or "exit") the
+// "probe" plugin's event hook ends in a fatal failure at that event. The "probe"
+// plugin's page script also reports what every media element of a page does.
 
 #include <shoji/app_builder.h>
 #include <shoji/app_context.h>
 
+#include <runtime/fatal.h>
 #include <runtime/process.h>
 
 #include <array>
@@ -70,6 +73,8 @@ private:
 };
 
 std::string g_start_page = "probe.html";
+int g_window_count = 1;
+std::string g_failing_event;
 std::vector<std::string> g_arguments;
 
 constexpr std::array<std::string_view, 2> fixture_global_scripts {
@@ -82,6 +87,20 @@ void print_line(std::string const& line)
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+char const* event_name(shoji::AppEvent const& event)
+{
+    static constexpr char const* names[] = { "ready", "exit_requested", "exit" };
+    return names[int(event.kind)];
+}
+
+// An event hook that prints each event with the plugin's name.
+auto printing_event_hook(std::string plugin)
+{
+    return [plugin](shoji::AppHandle&, shoji::AppEvent const& event) {
+        print_line(std::string("{\"event\": \"") + event_name(event) + "\", \"plugin\": \"" + plugin + "\"}");
+    };
 }
 
 shoji::PluginDescription probe_plugin()
@@ -117,9 +136,10 @@ shoji::PluginDescription probe_plugin()
         print_line("{\"setup\": \"probe\", \"settings\": " + settings.dump() + "}");
         return {};
     };
-    probe.event_hook = [](shoji::AppHandle&, shoji::AppEvent const& event) {
-        static constexpr char const* names[] = { "ready", "exit_requested", "exit" };
-        print_line(std::string("{\"event\": \"") + names[int(event.kind)] + "\"}");
+    probe.event_hook = [print = printing_event_hook("probe")](shoji::AppHandle& app, shoji::AppEvent const& event) {
+        print(app, event);
+        if (g_failing_event == event_name(event))
+            runtime::fail(std::string("the probe plugin fails at ") + event_name(event)); // @event-failure
     };
     return probe;
 }
@@ -132,6 +152,7 @@ shoji::PluginDescription second_plugin()
         print_line("{\"setup\": \"probe2\", \"settings\": " + settings.dump() + "}");
         return {};
     };
+    second.event_hook = printing_event_hook("probe2");
     return second;
 }
 
@@ -141,12 +162,15 @@ shoji::AppContext fixture_context()
     context.settings.identifier = "com.mirkal.shell-probe";
     context.settings.build.frontend_dir = "../src";
     context.settings.plugin_settings["probe"] = nlohmann::json { { "greeting", "hello" } };
-    shoji::WindowSettings window;
-    window.title = "shell probe";
-    window.url.text = g_start_page;
-    window.width = 1700;
-    window.height = 810;
-    context.settings.windows.push_back(window);
+    for (int number = 1; number <= g_window_count; ++number) {
+        shoji::WindowSettings window;
+        window.label = number == 1 ? "main" : "window" + std::to_string(number);
+        window.title = number == 1 ? "shell probe" : "shell probe " + std::to_string(number);
+        window.url.text = g_start_page;
+        window.width = 1700;
+        window.height = 810;
+        context.settings.windows.push_back(window);
+    }
 
     auto assets = std::make_unique<FolderAssets>();
     assets->add(g_arguments.at(0), "");
@@ -177,12 +201,22 @@ void probe_main()
 int main(int argc, char** argv)
 {
     g_arguments.assign(argv + 1, argv + argc);
-    if (g_arguments.size() >= 2 && g_arguments[0] == "--start") {
-        g_start_page = g_arguments[1];
+    while (g_arguments.size() >= 2 && g_arguments[0].starts_with("--")) {
+        auto const& option = g_arguments[0];
+        auto const& value = g_arguments[1];
+        if (option == "--start")
+            g_start_page = value;
+        else if (option == "--windows")
+            g_window_count = std::stoi(value);
+        else if (option == "--fail-at")
+            g_failing_event = value;
+        else
+            break;
         g_arguments.erase(g_arguments.begin(), g_arguments.begin() + 2);
     }
-    if (g_arguments.empty()) {
-        std::fputs("usage: shell-probe [--start PAGE] FOLDER [PREFIX=FOLDER|KEY=FILE ...]\n", stderr);
+    if (g_arguments.empty() || g_arguments[0].starts_with("--")) {
+        std::fputs("usage: shell-probe [--start PAGE] [--windows N] [--fail-at EVENT] FOLDER [PREFIX=FOLDER|KEY=FILE ...]\n",
+            stderr);
         return 2;
     }
     return runtime::start_runtime(probe_main);

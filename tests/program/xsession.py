@@ -3,6 +3,7 @@ the window manager, and the program under test in a session bus of its own.
 Everything started here is ended when the session closes, so no process is left
 behind."""
 
+import collections
 import json
 import os
 import shutil
@@ -26,6 +27,30 @@ def wait_for(condition, timeout, interval=0.1):
         if time.monotonic() > deadline:
             return None
         time.sleep(interval)
+
+
+class Process(collections.namedtuple("Process", "pid name state parent session")):
+    def executable(self):
+        try:
+            return os.readlink("/proc/%d/exe" % self.pid)
+        except OSError:
+            return None
+
+
+def processes():
+    """Every process there is now, read from /proc."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                text = stat.read()
+        except OSError:
+            continue
+        # The name stands in parentheses and may hold any character; the fields after
+        # it begin with the state, the parent, the process group and the session.
+        fields = text[text.rindex(")") + 2:].split()
+        yield Process(int(entry), text[text.index("(") + 1:text.rindex(")")], fields[0], int(fields[1]), int(fields[3]))
 
 
 class XSession:
@@ -88,10 +113,34 @@ class XSession:
     def run(self, argv, **options):
         return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=30, **options)
 
-    def start_program(self, argv, env=None):
-        """Starts `argv` in a session bus of its own; its output goes to files."""
+    def start_program(self, argv, env=None, error_stream=True):
+        """Starts `argv` in a session bus of its own; its output goes to files. With
+        `error_stream` false the program starts with descriptor 2 closed."""
+        argv = list(argv)
+        if not error_stream:
+            argv = ["sh", "-c", 'exec "$0" "$@" 2>&-'] + argv
         with open(self.path("program.out"), "wb") as stdout, open(self.path("program.err"), "wb") as stderr:
-            return self._start(["dbus-run-session", "--"] + list(argv), env=env or self.env, stdout=stdout, stderr=stderr)
+            return self._start(["dbus-run-session", "--"] + argv, env=env or self.env, stdout=stdout, stderr=stderr)
+
+    @staticmethod
+    def program_pid(started, program, timeout=30):
+        """The process id of `program` once start_program, which gave `started`, has
+        started it."""
+        executable = os.path.realpath(program)
+
+        def find():
+            for process in processes():
+                if process.parent == started.pid and process.executable() == executable:
+                    return process.pid
+            return None
+        return wait_for(find, timeout, 0.05)
+
+    @staticmethod
+    def processes_left(started):
+        """The processes still in the process session of `started` (its helpers and
+        the web view's processes among them), as (pid, name) pairs."""
+        return [(process.pid, process.name) for process in processes()
+                if process.session == started.pid and process.state != "Z"]
 
     def program_output(self):
         with open(self.path("program.out"), encoding="utf-8", errors="replace") as out:

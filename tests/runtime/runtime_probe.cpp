@@ -9,16 +9,24 @@
 #include <runtime/system_error.h>
 #include <runtime/thread.h>
 
+#include <lib.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace probe {
 
@@ -30,6 +38,25 @@ namespace probe {
 shoji::AppContext failing_build()
 {
     runtime::fail("the context cannot be built"); // @context-failure
+}
+
+// A standard exception on its way out of the context build.
+shoji::AppContext throwing_build()
+{
+    (void)std::stoi("not a number");
+    return tolvan::build_app_context();
+}
+
+[[gnu::noinline]] void reserve_beyond_any_size()
+{
+    std::vector<char> bytes;
+    bytes.reserve(bytes.max_size() + 1);
+}
+
+shoji::AppContext oversized_build()
+{
+    reserve_beyond_any_size();
+    return tolvan::build_app_context();
 }
 
 shoji::AppContext announcing_build()
@@ -101,6 +128,35 @@ void fail_while_travelling()
     runtime::fail("first failure"); // @first-failure
 }
 
+std::string target_of(int descriptor)
+{
+    char target[256] = {};
+    auto const length = ::readlink(("/proc/self/fd/" + std::to_string(descriptor)).c_str(), target, sizeof target - 1);
+    return length < 0 ? "closed" : std::string(target, static_cast<std::size_t>(length));
+}
+
+long size_of(int descriptor)
+{
+    struct stat status {};
+    return ::fstat(descriptor, &status) == 0 ? static_cast<long>(status.st_size) : -1;
+}
+
+// What the standard descriptors are once the runtime has started, and where a
+// report goes once a file has been opened, then once that file has been put in
+// descriptor 2's place. Printed on standard output.
+void report_with_a_file_open()
+{
+    std::printf("descriptor 0: %s\ndescriptor 2: %s\n", target_of(0).c_str(), target_of(2).c_str());
+    int const file = ::memfd_create("probe file", 0);
+    (void)runtime::catch_failure([] { runtime::fail("reported while a file is open"); });
+    std::printf("the file took %s and holds %ld bytes\n",
+        file > STDERR_FILENO ? "a descriptor above 2" : ("descriptor " + std::to_string(file)).c_str(), size_of(file));
+    ::dup2(file, STDERR_FILENO);
+    runtime::write_error_stream("written after descriptor 2 was given the file\n");
+    std::printf("then it holds %ld bytes\n", size_of(file));
+    std::fflush(stdout);
+}
+
 void write_to_broken_pipe()
 {
     int const saved_error_stream = ::dup(STDERR_FILENO);
@@ -127,7 +183,12 @@ constexpr Case cases[] = {
     { "thread-creation-failure",
         [] {
             limit_address_space();
-            (void)tolvan::build_context_on_thread(announcing_build);
+            (void)tolvan::build_context_on_thread(announcing_build); // @thread-creation
+        } },
+    { "run-app-thread-creation-failure",
+        [] {
+            limit_address_space();
+            tolvan::run_app();
         } },
     { "allocation-failure",
         [] {
@@ -150,6 +211,19 @@ constexpr Case cases[] = {
     { "overflow-context-thread", [] { (void)tolvan::build_context_on_thread(overflowing_build); } },
     { "guarded-callback",
         [] { runtime::guarded("on_probe_callback", [] { runtime::fail("callback failure"); }); } }, // @guarded
+    { "guarded-exception", [] { runtime::guarded("on_probe_callback", [] { (void)std::map<int, int>().at(1); }); } },
+    { "out-of-range", [] { (void)std::map<int, int>().at(1); } },
+    { "length-error", reserve_beyond_any_size },
+    { "bad-array-new-length",
+        [] {
+            std::size_t volatile count = SIZE_MAX / 4;
+            auto* memory = std::allocator<std::uint64_t>().allocate(count);
+            std::printf("%p\n", static_cast<void*>(memory));
+        } },
+    { "unknown-exception", [] { throw 7; } },
+    { "context-exception", [] { (void)tolvan::build_context_on_thread(throwing_build); } },
+    { "context-length-error", [] { (void)tolvan::build_context_on_thread(oversized_build); } },
+    { "report-with-a-file-open", report_with_a_file_open },
     { "two-threads", fail_twice_on_two_threads },
     { "failure-while-travelling", fail_while_travelling },
     { "write-to-broken-pipe", write_to_broken_pipe },

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,6 +99,31 @@ TEST(DeliverAnswer, ASecondDeliveryThroughTheSameResponderIsFatal)
     }
     EXPECT_NE(testing::internal::GetCapturedStderr().find("resolver consumed"), std::string::npos);
     EXPECT_EQ(deliveries.list.size(), 1u);
+}
+
+TEST(DeliverAnswer, ASecondAnswerFromInsideTheDeliveryIsFatalInsteadOfWaitingForItself)
+{
+    // On a thread of its own, so that a delivery still made under the responder's lock
+    // shows as a thread that never finishes rather than as a test that never ends.
+    auto outcome = std::make_shared<std::promise<std::string>>();
+    auto finished = outcome->get_future();
+    std::thread([outcome] {
+        auto responder = std::make_shared<shoji::Responder>();
+        shoji::AnswerChannel channel { std::make_shared<FakeWebview>(), "greet", responder, 1, 2 };
+        auto deliveries = std::make_shared<int>(0);
+        responder->deliver = [copy = channel, deliveries](shoji::WebviewRef, std::string, shoji::CommandAnswer, std::uint32_t,
+                                 std::uint32_t) mutable {
+            ++*deliveries;
+            shoji::reject_command(std::move(copy), "second");
+        };
+        testing::internal::CaptureStderr();
+        auto failure = runtime::catch_failure([&] { shoji::reject_command(std::move(channel), "first"); });
+        auto const report = testing::internal::GetCapturedStderr();
+        outcome->set_value((failure ? failure->message() : "no failure") + " after " + std::to_string(*deliveries)
+            + " delivery, reported: " + (report.find("resolver consumed") != std::string::npos ? "yes" : "no"));
+    }).detach();
+    ASSERT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the second answer waited for the first";
+    EXPECT_EQ(finished.get(), "resolver consumed after 1 delivery, reported: yes");
 }
 
 TEST(DeliverAnswer, ReleasingAChannelUnansweredSendsNothing)

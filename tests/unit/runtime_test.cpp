@@ -30,7 +30,7 @@ constexpr bool address_sanitizer = false;
 
 enum class ErrorStream {
     Captured,
-    Closed,
+    Closed, // standard input closed as well
     ReaderGone,
 };
 
@@ -49,8 +49,19 @@ void PrintTo(End const& end, std::ostream* out)
 
 struct ProbeRun {
     std::string error_output;
+    std::string output;
     End end;
 };
+
+std::string read_to_end(int descriptor)
+{
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(descriptor, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(descriptor);
+    return text;
+}
 
 ProbeRun run_probe(std::string const& probe_case, ErrorStream stream, std::vector<std::string> const& settings)
 {
@@ -69,16 +80,22 @@ ProbeRun run_probe(std::string const& probe_case, ErrorStream stream, std::vecto
     char* argv[] = { program.data(), argument.data(), nullptr };
 
     int pipe_ends[2];
-    if (::pipe(pipe_ends) != 0)
+    int output_ends[2];
+    if (::pipe(pipe_ends) != 0 || ::pipe(output_ends) != 0)
         throw std::runtime_error("pipe failed");
     if (stream == ErrorStream::ReaderGone)
         ::close(pipe_ends[0]);
     pid_t const child = ::fork();
     if (child == 0) {
-        if (stream == ErrorStream::Closed)
+        ::dup2(output_ends[1], STDOUT_FILENO);
+        ::close(output_ends[0]);
+        ::close(output_ends[1]);
+        if (stream == ErrorStream::Closed) {
+            ::close(STDIN_FILENO);
             ::close(STDERR_FILENO);
-        else
+        } else {
             ::dup2(pipe_ends[1], STDERR_FILENO);
+        }
         ::close(pipe_ends[1]);
         if (stream == ErrorStream::Captured)
             ::close(pipe_ends[0]);
@@ -86,13 +103,12 @@ ProbeRun run_probe(std::string const& probe_case, ErrorStream stream, std::vecto
         ::_exit(127);
     }
     ::close(pipe_ends[1]);
+    ::close(output_ends[1]);
     ProbeRun run {};
-    if (stream != ErrorStream::ReaderGone) {
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
-            run.error_output.append(buffer, static_cast<std::size_t>(got));
-        ::close(pipe_ends[0]);
-    }
+    // Standard output carries little: reading it after the error stream cannot stall the child.
+    if (stream != ErrorStream::ReaderGone)
+        run.error_output = read_to_end(pipe_ends[0]);
+    run.output = read_to_end(output_ends[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     run.end = WIFSIGNALED(status) ? killed_by(WTERMSIG(status)) : exited(WEXITSTATUS(status));
@@ -101,8 +117,9 @@ ProbeRun run_probe(std::string const& probe_case, ErrorStream stream, std::vecto
 
 // The location g++ records for the fatal check on the first line of `file` that
 // holds `needle`: the file as the build names it, the line, and the column of the
-// check's opening parenthesis.
-std::string location_of(std::string const& file, std::string_view needle)
+// opening parenthesis of the call that takes the caller's location: `call`, or
+// else fail or fail_with_error.
+std::string location_of(std::string const& file, std::string_view needle, std::string_view call = {})
 {
     std::ifstream source(TOLVAN_SOURCE_DIR "/" + file);
     std::string line;
@@ -112,7 +129,8 @@ std::string location_of(std::string const& file, std::string_view needle)
             continue;
         auto const plain = line.rfind("fail(", at);
         auto const with_error = line.rfind("fail_with_error(", at);
-        auto const parenthesis = plain != std::string::npos && (with_error == std::string::npos || plain > with_error)
+        auto const parenthesis = !call.empty() ? line.rfind(std::string(call) + "(", at) + call.size()
+            : plain != std::string::npos && (with_error == std::string::npos || plain > with_error)
             ? plain + 4
             : with_error + 15;
         auto const recorded = file.starts_with("host/") ? file.substr(5) : file;
@@ -174,11 +192,19 @@ std::vector<EndCase> end_cases()
 {
     auto const main_report = report("main", probe_location("@main-failure"), "probe failure: " + std::string(would_block));
     auto const context_report = report(context_thread, probe_location("@context-failure"), "the context cannot be built");
-    auto const creation_report = report("main", location_of("host/src/context_thread.cpp", "\"unable to create thread"),
-        "unable to create thread with 8MiB stack: " + std::string(would_block));
-    auto const capacity_report
-        = report("main", location_of("runtime/src/allocation.cpp", "fail(\"capacity overflow\")"), "capacity overflow");
+    // The thread-creation report names the place that asks for the context.
+    std::string const creation_message = "unable to create thread with 8MiB stack: " + std::string(would_block);
+    auto const creation_report
+        = report("main", location_of("tests/runtime/runtime_probe.cpp", "@thread-creation", "build_context_on_thread"),
+            creation_message);
+    auto const run_app_creation_report = report("main",
+        location_of("host/src/lib.cpp", "build_context_on_thread(", "build_context_on_thread"), creation_message);
+    auto const capacity_at = location_of("runtime/src/allocation.cpp", "fail(\"capacity overflow\")");
+    auto const capacity_report = report("main", capacity_at, "capacity overflow");
     auto const guarded_report = report("main", probe_location("@guarded"), "callback failure");
+    // A standard exception becomes a fatal failure where the runtime catches it.
+    auto const exception_at = location_of("runtime/src/fatal.cpp", "fail(exception.what())");
+    auto const unknown_at = location_of("runtime/src/fatal.cpp", "is not std::exception");
     auto const n = std::string(note);
     std::string const allocation_line = "memory allocation of 1125899906842624 bytes failed\n";
     return {
@@ -189,6 +215,8 @@ std::vector<EndCase> end_cases()
             { context_report + n + std::string(context_failure_line) }, exited(101) },
         { "thread creation fails; the build never runs", "thread-creation-failure", ErrorStream::Captured, {},
             { creation_report + n }, exited(101) },
+        { "thread creation fails in run_app: the report names src/lib.cpp", "run-app-thread-creation-failure",
+            ErrorStream::Captured, {}, { run_app_creation_report + n }, exited(101) },
         // allocator_may_return_null lets the sanitizer's allocator answer null as malloc
         // does; it warns of that first.
         { "allocation failure", "allocation-failure", ErrorStream::Captured, { "ASAN_OPTIONS=allocator_may_return_null=1" },
@@ -203,6 +231,23 @@ std::vector<EndCase> end_cases()
         { "failure escaping a guarded callback", "guarded-callback", ErrorStream::Captured, {},
             { guarded_report + n + "fatal runtime error: a fatal failure cannot leave on_probe_callback; aborting\n" },
             killed_by(SIGABRT) },
+        { "standard exception escaping a guarded callback", "guarded-exception", ErrorStream::Captured, {},
+            { report("main", exception_at, "map::at") + n
+                + "fatal runtime error: a fatal failure cannot leave on_probe_callback; aborting\n" },
+            killed_by(SIGABRT) },
+        { "out_of_range on the main thread", "out-of-range", ErrorStream::Captured, {},
+            { report("main", exception_at, "map::at") + n }, exited(101) },
+        { "length_error is capacity overflow", "length-error", ErrorStream::Captured, {}, { capacity_report + n },
+            exited(101) },
+        { "bad_array_new_length is capacity overflow", "bad-array-new-length", ErrorStream::Captured, {},
+            { capacity_report + n }, exited(101) },
+        { "an exception of another type", "unknown-exception", ErrorStream::Captured, {},
+            { report("main", unknown_at, "an exception of a type that is not std::exception") + n }, exited(101) },
+        { "standard exception in the context build", "context-exception", ErrorStream::Captured, {},
+            { report(context_thread, exception_at, "stoi") + n + std::string(context_failure_line) }, exited(101) },
+        { "length_error in the context build", "context-length-error", ErrorStream::Captured, {},
+            { report(context_thread, capacity_at, "capacity overflow") + n + std::string(context_failure_line) },
+            exited(101) },
         { "failure while another travels: full backtrace, then abort", "failure-while-travelling", ErrorStream::Captured, {},
             { report("main", probe_location("@first-failure"), "first failure") + n
                     + report("main", probe_location("@second-failure"), "second failure") + "stack backtrace:\n",
@@ -217,6 +262,8 @@ std::vector<EndCase> end_cases()
         { "closed stream: failure on the main thread", "main-failure", ErrorStream::Closed, {}, { "" }, exited(101) },
         { "closed stream: failure in the context build", "context-failure", ErrorStream::Closed, {}, { "" }, exited(101) },
         { "closed stream: thread creation fails", "thread-creation-failure", ErrorStream::Closed, {}, { "" }, exited(101) },
+        { "closed stream: standard exception in the context build", "context-exception", ErrorStream::Closed, {}, { "" },
+            exited(101) },
         { "reader gone: failure on the main thread", "main-failure", ErrorStream::ReaderGone, {}, { "" }, exited(101) },
         { "reader gone: failure in the context build", "context-failure", ErrorStream::ReaderGone, {}, { "" }, exited(101) },
         { "short backtrace starts at the failing function", "main-failure", ErrorStream::Captured, { "SHOJI_BACKTRACE=1" },
@@ -262,6 +309,17 @@ TEST(RuntimeEnds, ReportsOfTwoThreadsStayWholeAndOnlyTheFirstHasTheNote)
         EXPECT_TRUE(whole) << "output of " << run.error_output.size() << " bytes begins:\n"
                            << run.error_output.substr(0, 300);
     }
+}
+
+TEST(RuntimeEnds, ClosedStandardDescriptorsAreHeldAndAClosedErrorStreamStaysMissing)
+{
+    auto const run = run_probe("report-with-a-file-open", ErrorStream::Closed, {});
+    EXPECT_EQ(run.end, exited(0));
+    EXPECT_EQ(run.output,
+        "descriptor 0: /dev/null\n"
+        "descriptor 2: /dev/null\n"
+        "the file took a descriptor above 2 and holds 0 bytes\n"
+        "then it holds 0 bytes\n");
 }
 
 TEST(SystemError, RendersCodeCategoryAndMessage)

@@ -9,6 +9,10 @@ namespace runtime {
 // ignoring write errors, then abort(). The global operator new ends here.
 [[noreturn]] void allocation_failure_abort(std::size_t size, std::size_t align) noexcept;
 
+// The fatal failure "capacity overflow": a memory request whose size cannot be
+// expressed.
+[[noreturn]] void fail_capacity_overflow();
+
 // `count` elements of `element_size` bytes, in bytes. A size that cannot be
 // expressed (beyond PTRDIFF_MAX) is the fatal failure "capacity overflow"; a new[]
 // expression with such a length ends the same way.

@@ -38,8 +38,15 @@ private:
     std::source_location location = std::source_location::current());
 
 // Runs `body`; a fatal failure that escapes it is caught and handed back (its
-// report is already written). Other exceptions pass on.
+// report is already written). Every other C++ exception that escapes is a fatal
+// failure too, reported here: std::length_error and std::bad_array_new_length (a
+// size that cannot be expressed) as "capacity overflow", any other with its what()
+// text.
 std::optional<FatalFailure> catch_failure(std::function<void()> const& body);
+
+// Lets a failure that catch_failure took go on travelling from here, where no
+// frame of a C library lies between the thread and its catch.
+[[noreturn]] void resume_failure(FatalFailure failure);
 
 // The value held; its absence breaks an invariant of the caller and is a fatal
 // failure of the runtime.
@@ -62,12 +69,13 @@ T& unwrap(T* pointer)
 }
 
 // Ends the process with an abort line and abort(): called from the catch of a frame
-// through which no failure may pass. `where` names that frame.
+// through which no failure may pass. `where` names that frame. An exception other
+// than a fatal failure is reported as one first, as catch_failure does.
 [[noreturn]] void abort_on_escaping_failure(char const* where) noexcept;
 
-// Runs `body` in a frame through which no failure may pass (every C callback handed
-// to GTK, GLib or WebKit): a fatal failure, or any other exception, escaping it
-// ends the process with an abort line and abort().
+// Runs `body` in a frame through which no failure may pass (a C callback of GTK,
+// GLib or WebKit that cannot hand a failure on): a fatal failure, or any other
+// exception, escaping it ends the process with an abort line and abort().
 template<typename F>
 auto guarded(char const* where, F&& body) noexcept -> decltype(body())
 {

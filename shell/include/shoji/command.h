@@ -123,7 +123,8 @@ void answer_json(AnswerChannel channel, nlohmann::json const& value);
 // Answers the failure: the JSON string holding `message`.
 void reject_command(AnswerChannel channel, std::string message);
 // Delivers `answer` through the channel's responder; a second delivery is the fatal
-// failure "resolver consumed".
+// failure "resolver consumed". The lock guards only the taking of the delivery
+// function, which runs after it is released.
 void deliver_answer(AnswerChannel channel, CommandAnswer answer);
 
 }

@@ -120,10 +120,15 @@ void deliver_answer(AnswerChannel channel, CommandAnswer answer)
     auto responder = std::move(channel.responder);
     if (!responder)
         runtime::fail("resolver consumed");
-    std::lock_guard guard(responder->lock);
-    auto deliver = std::exchange(responder->deliver, std::nullopt);
+    std::optional<DeliveryFunction> deliver;
+    {
+        std::lock_guard guard(responder->lock);
+        deliver = std::exchange(responder->deliver, std::nullopt);
+    }
     if (!deliver)
         runtime::fail("resolver consumed");
+    // Outside the lock: a delivery that answers through the same responder again
+    // finds it empty instead of waiting for itself.
     (*deliver)(std::move(channel.webview), std::move(channel.command), std::move(answer), channel.success_callback,
         channel.error_callback);
 }

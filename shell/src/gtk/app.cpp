@@ -51,12 +51,11 @@ void on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer data)
     });
 }
 
-gboolean on_loop_ready_cb(gpointer app)
+gboolean on_loop_ready_cb(gpointer data)
 {
-    return runtime::guarded("on_loop_ready", [&] {
-        static_cast<App*>(app)->run_loop_ready();
-        return G_SOURCE_REMOVE;
-    });
+    auto* app = static_cast<App*>(data);
+    app->run_in_loop("on_loop_ready", [app] { app->run_loop_ready(); });
+    return G_SOURCE_REMOVE;
 }
 
 // Registered schemes are secure (like https) and answer cross-origin fetches, but are
@@ -125,13 +124,17 @@ WindowDirectory App::window_directory()
 App::~App()
 {
     m_running = false;
-    for (auto& window : m_windows) {
+    m_quit_signals.reset();
+    // Taken off the list first: destroying a window runs window_destroyed, which
+    // erases from the list.
+    auto windows = std::exchange(m_windows, {});
+    for (auto& window : windows) {
         if (auto* gtk_window = window->window()) {
             window->forget_window();
             gtk_widget_destroy(GTK_WIDGET(gtk_window));
         }
     }
-    m_windows.clear();
+    windows.clear();
     // Plugins go before the context they may refer to.
     m_plugins.clear();
     if (m_loop)
@@ -162,28 +165,35 @@ int App::run()
     m_loop = g_main_loop_new(nullptr, FALSE);
     m_running = true;
     g_idle_add(on_loop_ready_cb, this);
+    // The system's quit request leaves the loop as the last window's closing does,
+    // without an exit request that could be refused.
+    m_quit_signals.emplace([this] { g_main_loop_quit(m_loop); });
     g_main_loop_run(m_loop);
     m_running = false;
-    if (m_setup_failure)
-        std::rethrow_exception(m_setup_failure);
+    if (auto failure = std::exchange(m_loop_failure, std::nullopt))
+        runtime::resume_failure(std::move(*failure));
     return 0;
+}
+
+void App::run_in_loop(char const* where, std::function<void()> const& body) noexcept
+{
+    if (!m_running)
+        return runtime::guarded(where, body);
+    auto failure = runtime::guarded(where, [&] { return runtime::catch_failure(body); });
+    // A later failure has had its report; the first one is the one that travels.
+    if (!failure || m_loop_failure)
+        return;
+    m_loop_failure = std::move(failure);
+    g_main_loop_quit(m_loop);
 }
 
 void App::run_loop_ready()
 {
     auto created = create_windows();
-    if (!created.is_error()) {
-        send_event(AppEvent { AppEvent::Kind::Ready, 0 });
-        return;
-    }
-    // The report is written here and now; the failure then leaves the loop and
-    // travels on from run().
-    try {
+    // Reported here and now; the failure then leaves the loop and travels on from run().
+    if (created.is_error())
         runtime::fail("Failed to setup app: " + created.error().display());
-    } catch (...) {
-        m_setup_failure = std::current_exception();
-    }
-    g_main_loop_quit(m_loop);
+    send_event(AppEvent { AppEvent::Kind::Ready, 0 });
 }
 
 void App::send_event(AppEvent const& event)

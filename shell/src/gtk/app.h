@@ -2,6 +2,7 @@
 
 #include "gobject_ptr.h"
 #include "page_script_list.h"
+#include "quit_signals.h"
 
 #include <shoji/app_builder.h>
 #include <shoji/app_context.h>
@@ -9,11 +10,14 @@
 #include <shoji/dispatcher.h>
 #include <shoji/plugin.h>
 
+#include <runtime/fatal.h>
+
 #include <webkit2/webkit2.h>
 
-#include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,9 +44,16 @@ public:
     runtime::Result<void> build();
 
     // Runs the GLib main loop on this thread. Once the loop is ready the windows are
-    // made; returns the exit code once the last window has closed. A failure of that
-    // set-up is reported at once and rethrown from here after the loop has stopped.
+    // made; returns the exit code once the last window has closed or a quit signal
+    // came. A fatal failure in a callback of the loop (the setup failure among them)
+    // is reported at once and travels on from here after the loop has stopped.
     int run();
+
+    // Runs `body` for the callback `where` on the main thread. While the loop runs, a
+    // fatal failure escaping it (every C++ exception is one) tells the loop to stop
+    // and travels on from run(); the first such failure is the one that travels.
+    // Outside the loop no failure may pass: the process ends with an abort line.
+    void run_in_loop(char const* where, std::function<void()> const& body) noexcept;
 
     // Hands `event` to every plugin's event hook, in list order.
     void send_event(AppEvent const& event);
@@ -86,7 +97,8 @@ private:
     std::vector<std::shared_ptr<AppWindow>> m_windows;
     GMainLoop* m_loop { nullptr };
     bool m_running { false };
-    std::exception_ptr m_setup_failure;
+    std::optional<QuitSignals> m_quit_signals;
+    std::optional<runtime::FatalFailure> m_loop_failure;
 };
 
 }

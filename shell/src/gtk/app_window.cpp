@@ -34,8 +34,8 @@ gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer)
 
 void on_window_destroy(GtkWidget*, gpointer data)
 {
-    runtime::guarded("on_window_destroy", [&] {
-        auto* signals = static_cast<WindowSignals*>(data);
+    auto* signals = static_cast<WindowSignals*>(data);
+    signals->app->run_in_loop("on_window_destroy", [signals] {
         if (auto window = signals->window.lock())
             signals->app->window_destroyed(*window);
     });
@@ -43,28 +43,33 @@ void on_window_destroy(GtkWidget*, gpointer data)
 
 gboolean on_webview_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
-    return runtime::guarded("on_webview_decide_policy", [&]() -> gboolean {
-        if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-            return FALSE;
-        auto* signals = static_cast<WindowSignals*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    auto* signals = static_cast<WindowSignals*>(data);
+    // A filter that fails allows nothing; its failure leaves the loop.
+    bool allowed = false;
+    signals->app->run_in_loop("on_webview_decide_policy", [&] {
         auto window = signals->window.lock();
-        if (!window)
-            return FALSE;
+        if (!window) {
+            allowed = true;
+            return;
+        }
         auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (signals->app->allow_navigation(*window->webview(), uri ? uri : ""))
-            return FALSE;
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
+        allowed = signals->app->allow_navigation(*window->webview(), uri ? uri : "");
     });
+    if (allowed)
+        return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
 }
 
 void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
-    runtime::guarded("on_webview_load_changed", [&] {
-        if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED)
-            return;
-        auto* signals = static_cast<WindowSignals*>(data);
+    if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED)
+        return;
+    auto* signals = static_cast<WindowSignals*>(data);
+    signals->app->run_in_loop("on_webview_load_changed", [&] {
         auto window = signals->window.lock();
         if (!window)
             return;

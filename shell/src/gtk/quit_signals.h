@@ -1,0 +1,23 @@
+#pragma once
+
+#include <glib.h>
+
+#include <functional>
+#include <vector>
+
+namespace shoji::gtk {
+
+// The system's quit requests, SIGTERM, SIGINT and SIGHUP, watched from the main loop
+// for as long as this lives: each one that arrives calls `on_quit` on the main thread.
+class QuitSignals {
+public:
+    explicit QuitSignals(std::function<void()> on_quit);
+    ~QuitSignals();
+    QuitSignals(QuitSignals const&) = delete;
+    QuitSignals& operator=(QuitSignals const&) = delete;
+
+private:
+    std::vector<guint> m_sources;
+};
+
+}
