@@ -80,8 +80,8 @@ class Configure(unittest.TestCase):
             with self.subTest(name):
                 machine = self.machine(**without)
                 if name == "python without PIL":
-                    # Debian's interpreter without its site packages, so without PIL.
-                    machine.write_program("python3", 'exec /usr/bin/python3 -S "$@"\n')
+                    # This interpreter without its site packages, so without PIL.
+                    machine.write_program("python3", 'exec "%s" -S "$@"\n' % sys.executable)
                 tree = self.tree(name.replace(" ", "-"))
                 self.assertOneErrorNaming(configure(machine, tree, *arguments), words)
                 # Nothing of the failed run is left that the next one trips over.
