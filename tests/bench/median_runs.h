@@ -1,8 +1,9 @@
 // The main of a Google Benchmark program here: runs every registered benchmark, nine
 // repetitions in random order so that a busy machine weighs on each alike (flags
 // given on the command line come later and win), and hands back each benchmark's
-// median real time in its own unit; and the figure lines (tests/bench/figures.py)
-// that tests/bench/run gathers.
+// median CPU time in its own unit; and the figure lines (tests/bench/figures.py)
+// that tests/bench/run gathers. CPU time, since the benchmarks run on one thread and,
+// on a machine shared with other work, their wall time mostly measures that work.
 
 #pragma once
 
@@ -33,9 +34,9 @@ public:
         auto const& name = run.run_name.function_name;
         // Without repetitions the one iteration run is the only time there is.
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-            m_medians[name] = run.GetAdjustedRealTime();
+            m_medians[name] = run.GetAdjustedCPUTime();
         else if (run.run_type == Run::RT_Iteration && !m_medians.contains(name))
-            m_medians[name] = run.GetAdjustedRealTime();
+            m_medians[name] = run.GetAdjustedCPUTime();
     }
 
 private:
