@@ -17,9 +17,13 @@ runtime::Error file_error(std::string const& what, std::filesystem::path const& 
 
 std::string key_for(std::filesystem::path const& relative)
 {
+    // Appended piece by piece: g++ 12 at -O3 takes `"/" + text` for an overlapping
+    // copy (a false -Wrestrict).
     std::string key;
-    for (auto const& component : relative)
-        key += "/" + component.string();
+    for (auto const& component : relative) {
+        key += '/';
+        key += component.string();
+    }
     return key;
 }
 

@@ -1,8 +1,9 @@
 // Times one redraw of a stage while a piece is held: 200 mouse moves on stage 1 in
 // headless Chromium, each timed around its dispatch, and again with the canvas read
-// back (which makes the engine paint what the handler drew). Prints the medians.
+// back (which makes the engine paint what the handler drew). Prints the medians and
+// their figure lines (tests/bench/figures.py).
 //
-//     node tests/bench/draw_bench.mjs [path/to/asset-server]
+//     TOLVAN_CHROMIUM=/usr/bin/chromium node tests/bench/draw_bench.mjs [path/to/asset-server]
 //
 // The asset-server defaults to TOLVAN_ASSET_SERVER, else build/tests/tools/asset-server.
 import { fileURLToPath } from 'node:url';
@@ -60,6 +61,11 @@ try {
     console.log(`draw per move, ${MOVES} moves at 1700x800 (goal <= ${GOAL_MS} ms)`);
     console.log(`  handler only:        ${report(times.handler)}`);
     console.log(`  with canvas painted: ${report(times.painted)}`);
+    const figure = (name, values) => console.log('figure ' + JSON.stringify({
+        name, value: median(values), unit: 'ms per move (median)', at_most: GOAL_MS,
+    }));
+    figure('draw, handler only', times.handler);
+    figure('draw, with the canvas painted', times.painted);
 } finally {
     await browser.close();
     await server.stop();

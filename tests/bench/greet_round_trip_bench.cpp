@@ -2,13 +2,13 @@
 // the real context's permission gate and dispatch_command, to the delivered answer;
 // and the same call as a command-scheme request, parsed and answered as a response.
 
+#include "median_runs.h"
+
 #include "lib.h"
 
 #include "core/command_scheme.h"
 
 #include <build_app_context.h>
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -53,7 +53,7 @@ void greet_through_the_dispatcher(benchmark::State& state)
     }
     benchmark::DoNotOptimize(answered);
 }
-BENCHMARK(greet_through_the_dispatcher);
+BENCHMARK(greet_through_the_dispatcher)->Unit(benchmark::kMicrosecond);
 
 void greet_as_a_command_scheme_request(benchmark::State& state)
 {
@@ -70,8 +70,16 @@ void greet_as_a_command_scheme_request(benchmark::State& state)
     }
     benchmark::DoNotOptimize(answered);
 }
-BENCHMARK(greet_as_a_command_scheme_request);
+BENCHMARK(greet_as_a_command_scheme_request)->Unit(benchmark::kMicrosecond);
 
 }
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    auto times = bench::run_benchmarks(argc, argv);
+    bench::print_figure(
+        { { "name", "greet in process" }, { "value", times.of("greet_through_the_dispatcher") }, { "unit", "us per call" } });
+    bench::print_figure({ { "name", "greet as a command-scheme request" },
+        { "value", times.of("greet_as_a_command_scheme_request") }, { "unit", "us per call" } });
+    return 0;
+}

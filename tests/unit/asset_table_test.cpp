@@ -36,8 +36,11 @@ std::map<std::string, std::filesystem::path> files_by_key(std::filesystem::path 
 {
     std::map<std::string, std::filesystem::path> files;
     for (auto const& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            files["/" + entry.path().lexically_relative(folder).generic_string()] = entry.path();
+        if (!entry.is_regular_file())
+            continue;
+        std::string key = "/"; // not `"/" + text`: a false -Wrestrict of g++ 12 at -O3
+        key += entry.path().lexically_relative(folder).generic_string();
+        files[key] = entry.path();
     }
     return files;
 }

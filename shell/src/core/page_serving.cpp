@@ -42,8 +42,10 @@ std::string page_key(std::string_view request_path)
     auto key = percent_decode(path);
     if (key.empty() || key == "/")
         return "/index.html";
+    // One character, not `insert(0, "/")`, which g++ 12 at -O3 takes for an
+    // overlapping copy (a false -Wrestrict).
     if (!key.starts_with('/'))
-        key.insert(0, "/");
+        key.insert(key.begin(), '/');
     return key;
 }
 

@@ -1,0 +1,89 @@
+"""What the benchmarks that set the program beside the minimal WebKitGTK program
+(build/tests/tools/minimal-webview) share: the two contenders, the copy of the pages
+that the minimal program serves, a start until the title picture shows, and the
+processes and peak memory of a run."""
+
+import contextlib
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
+from xsession import grid, pixels_match, processes, wait_for  # noqa: E402
+
+PROGRAM_TITLE = "トルバン"
+MINIMAL_TITLE = "minimal webview"
+
+
+@contextlib.contextmanager
+def served_pages(source, jquery):
+    """A copy of the front-end folder with jQuery where the pages expect it, as the
+    program's asset table holds them, for the minimal program to serve."""
+    with tempfile.TemporaryDirectory() as pages:
+        copy = os.path.join(pages, "src")
+        shutil.copytree(source, copy)
+        shutil.copy(jquery, os.path.join(copy, "js", "jquery-2.1.4.min.js"))
+        yield copy
+
+
+def contenders(program, minimal, pages, policy):
+    """(name, argv, window title) of the program and of the minimal program."""
+    return [("program", [program], PROGRAM_TITLE), ("minimal", [minimal, pages, policy], MINIMAL_TITLE)]
+
+
+def shows(session, area, picture, offset=(0, 0), share=0.9, step=170):
+    """Whether the screen's `area` shows `picture` at `offset`, on `share` of a grid."""
+    points = grid(picture.width, picture.height, step)
+    return pixels_match(session.screenshot(area), picture, points, offset) >= share * len(points)
+
+
+def start_until_title(session, argv, title, reference):
+    """Starts `argv` and waits for its window to show the title picture. Returns the
+    session bus process it runs in, the window's client area and the seconds from the
+    start to the first screenshot that showed the picture."""
+    started = time.monotonic()
+    bus = session.start_program(argv)
+    window = session.find_window(title, timeout=60)
+    if not window:
+        raise RuntimeError(argv[0] + " opened no window titled " + title + ":\n" + session.program_errors())
+    area = session.client_geometry(window)
+    if not wait_for(lambda: shows(session, area, reference), 60, 0.01):
+        raise RuntimeError(argv[0] + " never showed the title page:\n" + session.program_errors())
+    return bus, area, time.monotonic() - started
+
+
+def close(session, bus, title):
+    session.close_window(title)
+    bus.wait(timeout=30)
+
+
+def children_of(pid):
+    return [process.pid for process in processes() if process.parent == pid]
+
+
+def descendants(pid):
+    every = []
+    for child in children_of(pid):
+        every.append(child)
+        every.extend(descendants(child))
+    return every
+
+
+def comm(pid):
+    with open("/proc/%d/comm" % pid) as name:
+        return name.read().strip()
+
+
+def peak_kib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def program_process(bus, argv):
+    """The process of `argv[0]` below its session bus process."""
+    return next(pid for pid in descendants(bus.pid) if comm(pid) == os.path.basename(argv[0])[:15])
