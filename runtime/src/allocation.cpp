@@ -25,8 +25,14 @@ void* try_allocate(std::size_t size, std::size_t align) noexcept
     return ::posix_memalign(&memory, align, size) == 0 ? memory : nullptr;
 }
 
-void* allocate(std::size_t size, std::size_t align) noexcept
+// For the throwing forms. No object is larger than PTRDIFF_MAX bytes, so a larger
+// request is a length that could not be expressed: clang hands an overflowing new[]
+// length to the allocation function as SIZE_MAX where g++ calls
+// __cxa_throw_bad_array_new_length.
+void* allocate(std::size_t size, std::size_t align)
 {
+    if (size > static_cast<std::size_t>(PTRDIFF_MAX))
+        fail_capacity_overflow();
     if (void* memory = try_allocate(size, align))
         return memory;
     allocation_failure_abort(size, align);
@@ -73,8 +79,14 @@ constexpr std::size_t default_alignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 // The throwing forms never return null: a failed request ends the process.
 void* operator new(std::size_t size) { return runtime::allocate(size, default_alignment); }
 void* operator new[](std::size_t size) { return runtime::allocate(size, default_alignment); }
-void* operator new(std::size_t size, std::align_val_t align) { return runtime::allocate(size, static_cast<std::size_t>(align)); }
-void* operator new[](std::size_t size, std::align_val_t align) { return runtime::allocate(size, static_cast<std::size_t>(align)); }
+void* operator new(std::size_t size, std::align_val_t align)
+{
+    return runtime::allocate(size, static_cast<std::size_t>(align));
+}
+void* operator new[](std::size_t size, std::align_val_t align)
+{
+    return runtime::allocate(size, static_cast<std::size_t>(align));
+}
 
 // The nothrow forms keep their contract: their callers handle a null result (the
 // standard library's temporary buffers fall back to smaller ones).

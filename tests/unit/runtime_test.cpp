@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
@@ -115,10 +116,11 @@ ProbeRun run_probe(std::string const& probe_case, ErrorStream stream, std::vecto
     return run;
 }
 
-// The location g++ records for the fatal check on the first line of `file` that
-// holds `needle`: the file as the build names it, the line, and the column of the
-// opening parenthesis of the call that takes the caller's location: `call`, or
-// else fail or fail_with_error.
+// The location the compiler records for the fatal check on the first line of `file`
+// that holds `needle`: the file as the build names it, the line, and the column of
+// the call that takes the caller's location (`call`, or else fail or
+// fail_with_error): g++ names its opening parenthesis, clang the start of the
+// qualified name before it.
 std::string location_of(std::string const& file, std::string_view needle, std::string_view call = {})
 {
     std::ifstream source(TOLVAN_SOURCE_DIR "/" + file);
@@ -133,8 +135,14 @@ std::string location_of(std::string const& file, std::string_view needle, std::s
             : plain != std::string::npos && (with_error == std::string::npos || plain > with_error)
             ? plain + 4
             : with_error + 15;
+        auto column = parenthesis;
+#if defined(__clang__)
+        auto const in_name = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':'; };
+        while (column > 0 && in_name(line[column - 1]))
+            --column;
+#endif
         auto const recorded = file.starts_with("host/") ? file.substr(5) : file;
-        return recorded + ":" + std::to_string(number) + ":" + std::to_string(parenthesis + 1);
+        return recorded + ":" + std::to_string(number) + ":" + std::to_string(column + 1);
     }
     throw std::runtime_error("no line of " + file + " holds " + std::string(needle));
 }
