@@ -19,7 +19,7 @@ CMAKE, SOURCE, GENERATOR, MAKE_PROGRAM, C_COMPILER, CXX_COMPILER = sys.argv[1:7]
 
 # What only the tests and benchmarks use.
 TEST_PROGRAMS = ["python3*", "node", "nodejs", "npm", "chromium"]
-TEST_MODULES = ["cpp-httplib"]
+TEST_MODULES = []
 TEST_PACKAGES = ["-DCMAKE_DISABLE_FIND_PACKAGE_%s=ON" % name for name in ("GTest", "benchmark", "ZLIB", "PNG")]
 
 

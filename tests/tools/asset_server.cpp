@@ -1,15 +1,18 @@
-// asset-server PORT: answers HTTP GET on 127.0.0.1:PORT with the shell's page serving
-// over the game's asset table, as the web view's page scheme would (status, content
-// type, body and headers). PORT 0 takes a free port. Prints one line
+// asset-server PORT: answers HTTP requests on 127.0.0.1:PORT with the shell's page
+// serving over the game's asset table, as the web view's page scheme would (status,
+// content type, body and headers): every target, whatever its method, length or bytes,
+// reaches serve_page as sent. PORT 0 takes a free port. Prints one line
 // "listening on http://127.0.0.1:PORT/" once it listens, then serves until killed.
+
+#include "loopback_http.h"
 
 #include <parts.h>
 #include <shoji/page_serving.h>
 
-#include <httplib.h>
-
 #include <charconv>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -32,26 +35,23 @@ int main(int argc, char** argv)
     }
     auto assets = tolvan::make_asset_table();
 
-    httplib::Server server;
-    server.Get(".*", [&](httplib::Request const& request, httplib::Response& response) {
-        // The target as sent, so the page-serving code does the one percent-decoding.
-        auto answer = shoji::serve_page(request.target, *assets);
-        response.status = answer.status;
-        for (auto const& [name, value] : answer.headers)
-            response.set_header(name, value);
-        response.set_content(reinterpret_cast<char const*>(answer.body.data()), answer.body.size(), answer.content_type);
-    });
-
-    if (port == 0) {
-        port = server.bind_to_any_port("127.0.0.1");
-    } else if (!server.bind_to_port("127.0.0.1", port)) {
-        port = -1;
-    }
-    if (port < 0) {
-        std::fprintf(stderr, "asset-server: cannot listen on 127.0.0.1:%s\n", argv[1]);
+    int socket = loopback_http::listen_on_loopback(port);
+    if (socket < 0) {
+        std::fprintf(stderr, "asset-server: cannot listen on 127.0.0.1:%s: %s\n", argv[1], std::strerror(errno));
         return 1;
     }
-    std::printf("listening on http://127.0.0.1:%d/\n", port);
+    std::printf("listening on http://127.0.0.1:%d/\n", loopback_http::bound_port(socket));
     std::fflush(stdout);
-    return server.listen_after_bind() ? 0 : 1;
+
+    loopback_http::serve(socket, [&](std::string_view target) {
+        // The target as sent, so the page-serving code does the one percent-decoding
+        // and drops the query, as it does for the page scheme's path.
+        auto page = shoji::serve_page(target, *assets);
+        loopback_http::Answer answer { page.status, std::move(page.headers), std::move(page.body) };
+        answer.headers.emplace_back("Content-Type", std::move(page.content_type));
+        return answer;
+    });
+    std::fprintf(stderr, "asset-server: accepting connections failed: %s\n", std::strerror(errno));
+    // Connection threads may still be using the asset table.
+    std::_Exit(1);
 }

@@ -259,6 +259,10 @@ runtime::Result<void> App::ensure_web_context()
     }
     m_top_frame_key = TRY(make_invoke_key());
     m_web_context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    // The browser model's memory cache lets the pages share one decoded copy of each
+    // picture; the document-viewer model, without it, decodes them anew for every page
+    // and the web process holds more.
+    webkit_web_context_set_cache_model(m_web_context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
     register_scheme(m_web_context.get(), page_scheme, on_page_scheme_request, this, nullptr);
     register_scheme(m_web_context.get(), command_scheme, on_command_scheme_request, this, nullptr);
     return register_plugin_schemes();

@@ -100,6 +100,9 @@ GObjectPtr<WebKitSettings> make_webview_settings(WindowSettings const& settings)
     auto web_settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
     // A 2D canvas game needs no GPU compositing; the web process is much smaller without it.
     webkit_settings_set_hardware_acceleration_policy(web_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // Pages left are not kept for going back: each kept page holds its pictures and
+    // canvases, and pages come from memory again at once.
+    webkit_settings_set_enable_page_cache(web_settings.get(), FALSE);
     webkit_settings_set_enable_javascript(web_settings.get(), !settings.javascript_disabled);
     if (settings.user_agent)
         webkit_settings_set_user_agent(web_settings.get(), settings.user_agent->c_str());
