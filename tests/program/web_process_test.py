@@ -44,6 +44,23 @@ class WebProcessEnds(unittest.TestCase):
                         session.program_errors())
         return killed
 
+    def kill_on_stage_1(self, session, program, screen, ends_so_far):
+        """Kills the web process once stage 1 has run for two seconds."""
+        # The time bar runs only while the page lives: a view whose process has gone
+        # keeps showing its last picture.
+        self.assertTrue(wait_for(lambda: screen.time_spent() >= 14, 30, 0.25), "stage 1's time bar did not run")
+        spent = screen.time_spent()
+        self.kill_web_process(session, program, ends_so_far)
+        return spent
+
+    def assert_stage_1_runs_again(self, screen, spent):
+        """Stage 1 loaded again starts its time bar afresh, and it runs."""
+        self.assertTrue(wait_for(lambda: screen.time_spent() < spent, 30, 0.25), "stage 1 was not loaded again")
+        restarted = screen.time_spent()
+        self.assertTrue(wait_for(lambda: screen.time_spent() > restarted, 30, 0.25),
+                        "stage 1's time bar did not run again")
+        self.assertTrue(screen.shows_stage_1())
+
     def test_the_page_comes_back_on_the_title_and_on_stage_1(self):
         with XSession() as session:
             program, screen = self.start(session)
@@ -51,20 +68,12 @@ class WebProcessEnds(unittest.TestCase):
             killed = self.kill_web_process(session, program, 0)
             self.assertTrue(wait_for(lambda: web_processes(program) - killed, 30), XSession.processes_left(program))
             self.assertTrue(wait_for(screen.shows_title, 30, 0.25), "the title picture did not come back")
-            # A view whose process has gone keeps showing its last picture: that the
-            # title page is back shows in its answer to a player's click.
+            # The frozen view would show the title as well: that the page is back
+            # shows in its answer to a player's click.
             self.assertTrue(screen.click_title_into_stage_1(), "stage 1 did not show:\n" + session.program_errors())
 
-            # The stage's time bar runs while the page lives; the page loaded again
-            # starts it afresh, and it runs again.
-            self.assertTrue(wait_for(lambda: screen.time_spent() >= 14, 30, 0.25), "stage 1's time bar did not run")
-            spent = screen.time_spent()
-            self.kill_web_process(session, program, 1)
-            self.assertTrue(wait_for(lambda: screen.time_spent() < spent, 30, 0.25), "stage 1 was not loaded again")
-            restarted = screen.time_spent()
-            self.assertTrue(wait_for(lambda: screen.time_spent() > restarted, 30, 0.25),
-                            "stage 1's time bar did not run again")
-            self.assertTrue(screen.shows_stage_1())
+            spent = self.kill_on_stage_1(session, program, screen, 1)
+            self.assert_stage_1_runs_again(screen, spent)
 
             self.assertTrue(session.close_window(TITLE))
             self.assertEqual(program.wait(timeout=20), 0, session.program_errors())
@@ -72,15 +81,18 @@ class WebProcessEnds(unittest.TestCase):
 
     def test_the_third_end_within_a_minute_ends_the_program_with_the_fatal_report(self):
         with XSession() as session:
-            program, _ = self.start(session)
-            for ends in range(3):
-                killed = self.kill_web_process(session, program, ends)
-                if ends < 2:
-                    self.assertTrue(wait_for(lambda: web_processes(program) - killed, 30),
-                                    XSession.processes_left(program))
+            program, screen = self.start(session)
+            self.assertTrue(screen.click_title_into_stage_1(), "stage 1 did not show:\n" + session.program_errors())
+            # Each web process is killed once it runs the page: one killed while it
+            # is still starting takes the whole program down inside WebKit.
+            for ends in range(2):
+                self.assert_stage_1_runs_again(screen, self.kill_on_stage_1(session, program, screen, ends))
+            self.kill_on_stage_1(session, program, screen, 2)
             self.assertEqual(program.wait(timeout=30), 101, session.program_errors())
-            self.assertRegex(session.program_errors(),
-                             r"(^|\n)" + re.escape(CRASH_LINE * 3)
+            errors = session.program_errors()
+            self.assertEqual(errors.count(CRASH_LINE), 3, errors)
+            self.assertRegex(errors[errors.rindex(CRASH_LINE):],
+                             r"^" + re.escape(CRASH_LINE)
                              + r"thread 'main' panicked at shell/src/gtk/web_process_recovery\.cpp:\d+:\d+:\n"
                                r'the web process of the window "main" ended 3 times within a minute\n')
             self.assertTrue(wait_for(lambda: not XSession.processes_left(program), 10), XSession.processes_left(program))
