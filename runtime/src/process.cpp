@@ -14,6 +14,10 @@
 #include <optional>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace runtime {
 
 namespace {
@@ -26,6 +30,16 @@ void run_one_time_cleanup()
     static std::atomic<bool> done { false };
     if (!done.exchange(true))
         std::fflush(stdout);
+}
+
+// _exit skips the leak check that a sanitized build runs at exit: it runs here
+// instead, and a leak it finds ends the process as it would at exit, with the
+// report and the sanitizer's status.
+void check_for_leaks()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
 }
 
 }
@@ -44,6 +58,7 @@ void write_error_stream(std::string_view text)
 void exit_process(int status)
 {
     run_one_time_cleanup();
+    check_for_leaks();
     ::_exit(status);
 }
 

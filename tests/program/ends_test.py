@@ -91,7 +91,8 @@ class Ends(unittest.TestCase):
 
     def test_closing_the_window_runs_the_link_plugins_exit_hook(self):
         with XSession() as session:
-            program = session.start_program(LINK_HOOK_WATCH)
+            # A sanitized build's leak check cannot run in a process that gdb traces.
+            program = session.start_program(LINK_HOOK_WATCH, env=dict(session.env, ASAN_OPTIONS="detect_leaks=0"))
             window = wait_for(lambda: program.poll() is not None or session.find_window(TITLE, timeout=0), 120)
             window = window if isinstance(window, str) else None
             output = session.program_output()

@@ -11,10 +11,10 @@ import os
 import sys
 import unittest
 
-from xsession import XSession, grid, open_image, pixels_match, wait_for
+from game_screen import TITLE, GameScreen
+from xsession import XSession, wait_for
 
 PROGRAM, SOURCE = sys.argv[1:3]
-TITLE = "トルバン"
 IDENTIFIER = "com.mirkal.tolvan"
 
 
@@ -22,11 +22,10 @@ class Game(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.session = XSession()
-        cls.title = open_image(os.path.join(SOURCE, "images", "Title.jpg"))
-        cls.bedroom = open_image(os.path.join(SOURCE, "images", "Kestrin", "BedRoom.jpg"))
         # Command-line arguments change nothing.
         cls.program = cls.session.start_program([PROGRAM, "--ignored", "index.html"])
         cls.window = cls.session.find_window(TITLE, timeout=60)
+        cls.screen = GameScreen(cls.session, cls.window, SOURCE)
 
     @classmethod
     def tearDownClass(cls):
@@ -34,40 +33,23 @@ class Game(unittest.TestCase):
 
     def area(self):
         self.assertIsNotNone(self.window, "no window titled " + TITLE + ":\n" + self.session.program_errors())
-        return self.session.client_geometry(self.window)
-
-    def shows(self, picture, offset, share):
-        points = grid(picture.width, picture.height, 80)
-        shot = self.session.screenshot(self.area())
-        return pixels_match(shot, picture, points, offset) >= share * len(points)
+        return self.screen.area()
 
     def test_1_the_window_has_the_inner_size_of_its_record(self):
         self.assertEqual(self.area()[2:], (1700, 810))
 
     def test_2_the_title_screen_shows_the_title_picture(self):
-        self.assertTrue(wait_for(lambda: self.shows(self.title, (0, 0), 0.9), 30, 0.25),
+        self.area()
+        self.assertTrue(wait_for(self.screen.shows_title, 30, 0.25),
                         "the title picture did not show")
 
     def test_3_a_click_on_the_title_leads_to_stage_1(self):
-        x, y, _, _ = self.area()
-        # The background lies 50 pixels from the left; the pieces cover part of it.
-        def stage_shows():
-            return self.shows(self.bedroom, (50, 0), 0.7)
-
-        # A click before the page's ready handler has bound the title's is lost, as
-        # it would be for a player: click again while the title still shows.
-        shown = False
-        for _ in range(3):
-            self.session.click(x + 850, y + 400)
-            shown = wait_for(stage_shows, 10, 0.25)
-            if shown or not self.shows(self.title, (0, 0), 0.9):
-                break
-        if not shown:
-            shown = wait_for(stage_shows, 20, 0.25)
+        self.area()
+        shown = self.screen.click_title_into_stage_1()
         if not shown:
             self.session.screenshot().save(os.path.join(os.environ.get("TMPDIR", "/tmp"), "tolvan-stage1-missing.png"))
         self.assertTrue(shown, "stage 1's bedroom did not show:\n" + self.session.program_errors())
-        self.assertFalse(self.shows(self.title, (0, 0), 0.5))
+        self.assertFalse(self.screen.shows_title(0.5))
 
     def test_4_closing_the_window_ends_the_program_with_status_0(self):
         self.area()

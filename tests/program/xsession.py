@@ -15,6 +15,8 @@ import time
 from PIL import Image, ImageGrab
 
 SCREEN = "1920x1080x24"
+# What a sanitized build writes when its leak check finds a leak or cannot run.
+LEAK_CHECK_FAILURE = "LeakSanitizer"
 
 
 def wait_for(condition, timeout, interval=0.1):
@@ -57,6 +59,7 @@ class XSession:
     def __init__(self):
         self.folder = tempfile.mkdtemp(prefix="tolvan-x-")
         self._processes = []
+        self._earlier_errors = []
         try:
             self._start_display()
         except BaseException:
@@ -116,6 +119,7 @@ class XSession:
     def start_program(self, argv, env=None, error_stream=True):
         """Starts `argv` in a session bus of its own; its output goes to files. With
         `error_stream` false the program starts with descriptor 2 closed."""
+        self._keep_program_errors()
         argv = list(argv)
         if not error_stream:
             argv = ["sh", "-c", 'exec "$0" "$@" 2>&-'] + argv
@@ -150,6 +154,12 @@ class XSession:
         with open(self.path("program.err"), encoding="utf-8", errors="replace") as err:
             return err.read()
 
+    def _keep_program_errors(self):
+        """Keeps what the program started last wrote on its error stream, which the
+        next program's would replace."""
+        if os.path.exists(self.path("program.err")):
+            self._earlier_errors.append(self.program_errors())
+
     def find_window(self, title, timeout=30):
         """The X window id of the window titled `title`, once it is mapped."""
         def search():
@@ -183,19 +193,29 @@ class XSession:
         return self.run(["wmctrl", "-c", title]).returncode == 0
 
     def close(self):
+        # The last started first, the display last: a program ends on its quit signal
+        # while its display is still there. Each is waited for with the rest of its
+        # process group, which can outlive it (the program under dbus-run-session).
         for process in reversed(self._processes):
-            if process.poll() is None:
+            def ended():
+                return process.poll() is not None and not XSession.processes_left(process)
+            for ending in (signal.SIGTERM, signal.SIGKILL):
+                if ended():
+                    break
                 try:
-                    os.killpg(process.pid, signal.SIGTERM)
+                    os.killpg(process.pid, ending)
                 except ProcessLookupError:
                     pass
-        for process in self._processes:
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
+                wait_for(ended, 10)
+            process.wait()
+        # A sanitized build checks for leaks as each program ends; whatever the test
+        # looked at, a leak fails it.
+        self._keep_program_errors()
+        leak_reports = [errors for errors in self._earlier_errors if LEAK_CHECK_FAILURE in errors]
+        self._earlier_errors = []
         shutil.rmtree(self.folder, ignore_errors=True)
+        if leak_reports:
+            raise AssertionError("the leak check failed in a program of the session:\n" + leak_reports[0])
 
     def __enter__(self):
         return self
@@ -236,4 +256,6 @@ def grid(width, height, step):
 
 
 def open_image(path):
-    return Image.open(path)
+    """The picture at `path`, read whole: its file is closed again."""
+    with Image.open(path) as image:
+        return image.copy()

@@ -59,6 +59,16 @@ shoji::AppContext oversized_build()
     return tolvan::build_app_context();
 }
 
+// Memory that nothing points to any more once leak_memory has returned: its frame,
+// which held the address last, lies below the stack pointer then.
+char* volatile leak_slot = nullptr;
+
+[[gnu::noinline]] void leak_memory()
+{
+    leak_slot = new char[4096];
+    leak_slot = nullptr;
+}
+
 shoji::AppContext announcing_build()
 {
     runtime::write_error_stream("the build ran\n");
@@ -233,6 +243,11 @@ constexpr Case cases[] = {
             ::dup2(STDERR_FILENO, STDOUT_FILENO);
             std::printf("written to standard output\n");
             runtime::exit_process(7);
+        } },
+    { "leak-then-exit-process",
+        [] {
+            leak_memory();
+            runtime::exit_process(0);
         } },
 };
 

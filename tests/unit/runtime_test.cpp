@@ -266,6 +266,11 @@ std::vector<EndCase> end_cases()
             { "caught: failed printing to stderr: Broken pipe (os error 32)\n" }, exited(0) },
         { "exit_process flushes standard output", "exit-process", ErrorStream::Captured, {},
             { "written to standard output\n" }, exited(7) },
+        // A sanitized build checks for leaks before exit_process ends the process, as
+        // it would at exit, and its report changes the status.
+        { "exit_process after a leak", "leak-then-exit-process", ErrorStream::Captured, {},
+            address_sanitizer ? Pieces { "", "ERROR: LeakSanitizer: detected memory leaks\n", "" } : Pieces { "" },
+            exited(address_sanitizer ? 1 : 0) },
         { "closed stream: normal return", "return", ErrorStream::Closed, {}, { "" }, exited(0) },
         { "closed stream: failure on the main thread", "main-failure", ErrorStream::Closed, {}, { "" }, exited(101) },
         { "closed stream: failure in the context build", "context-failure", ErrorStream::Closed, {}, { "" }, exited(101) },

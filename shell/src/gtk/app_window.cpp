@@ -3,6 +3,7 @@
 #include "app.h"
 #include "command_transport.h"
 #include "owned_data.h"
+#include "web_process_recovery.h"
 #include "window_icon.h"
 
 #include <runtime/fatal.h>
@@ -211,6 +212,7 @@ runtime::Result<std::shared_ptr<AppWindow>> create_app_window(App& app, WindowIn
     connect(window, "destroy", on_window_destroy, app, app_window);
     connect(view, "decide-policy", on_webview_decide_policy, app, app_window);
     connect(view, "load-changed", on_webview_load_changed, app, app_window);
+    recover_web_process(app, app_window, inputs.start_url);
 
     webkit_web_view_load_uri(view, inputs.start_url.c_str());
     if (settings.visible) {

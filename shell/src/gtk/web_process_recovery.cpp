@@ -1,0 +1,69 @@
+#include "web_process_recovery.h"
+
+#include "app.h"
+#include "app_window.h"
+#include "owned_data.h"
+
+#include "core/recent_ends.h"
+
+#include <runtime/fatal.h>
+#include <runtime/process.h>
+
+#include <chrono>
+
+namespace shoji::gtk {
+
+namespace {
+
+constexpr std::size_t ends_before_giving_up = 3;
+constexpr auto span_of_ends = std::chrono::minutes(1);
+
+struct Recovery {
+    App* app;
+    std::weak_ptr<AppWindow> window;
+    std::string start_url;
+    RecentEnds ends { ends_before_giving_up, span_of_ends };
+};
+
+char const* reason_text(WebKitWebProcessTerminationReason reason)
+{
+    switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+        return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+        return "exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+        return "was terminated";
+    }
+    return "ended";
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
+{
+    auto* recovery = static_cast<Recovery*>(data);
+    recovery->app->run_in_loop("on_web_process_terminated", [&] {
+        auto window = recovery->window.lock();
+        if (!window || !window->window())
+            return;
+        std::string const process = "the web process of the window \"" + std::string(window->label()) + "\"";
+        runtime::write_error_stream(process + " " + reason_text(reason) + "\n");
+        if (recovery->ends.note_end(RecentEnds::Clock::now()))
+            runtime::fail(process + " ended " + std::to_string(ends_before_giving_up) + " times within a minute");
+        // A reload starts a new web process; a view that never had a page gets its first.
+        char const* uri = webkit_web_view_get_uri(view);
+        if (uri && *uri)
+            webkit_web_view_reload(view);
+        else
+            webkit_web_view_load_uri(view, recovery->start_url.c_str());
+    });
+}
+
+}
+
+void recover_web_process(App& app, std::shared_ptr<AppWindow> const& window, std::string start_url)
+{
+    g_signal_connect_data(window->webview()->view(), "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+        new Recovery { &app, window, std::move(start_url) }, delete_owned_closure_data<Recovery>, GConnectFlags(0));
+}
+
+}

@@ -1,0 +1,105 @@
+"""The real program when the web view's own web process ends (here by SIGKILL, as a
+crash or the system's out-of-memory killer would end it): the window gets its page
+back in a new web process and the game goes on; a web process that ends again and
+again ends the program with the fatal report.
+
+    web_process_test.py PROGRAM SOURCE_FOLDER
+
+Skipped (status 77) until the game's pages are in SOURCE_FOLDER.
+"""
+
+import os
+import re
+import signal
+import sys
+import unittest
+
+from game_screen import TITLE, GameScreen
+from xsession import XSession, wait_for
+
+PROGRAM, SOURCE = sys.argv[1:3]
+CRASH_LINE = 'the web process of the window "main" crashed\n'
+
+
+def web_processes(program):
+    return {pid for pid, name in XSession.processes_left(program) if name.startswith("WebKitWebProc")}
+
+
+class WebProcessEnds(unittest.TestCase):
+    def start(self, session):
+        program = session.start_program([PROGRAM])
+        window = session.find_window(TITLE, timeout=60)
+        self.assertIsNotNone(window, session.program_errors())
+        screen = GameScreen(session, window, SOURCE)
+        self.assertTrue(wait_for(screen.shows_title, 30, 0.25), "the title picture did not show")
+        return program, screen
+
+    def kill_web_process(self, session, program, ends_so_far):
+        """Kills the window's web process; waits for the line that tells of it and
+        for the web process that takes its place."""
+        killed = web_processes(program)
+        self.assertEqual(len(killed), 1, XSession.processes_left(program))
+        os.kill(next(iter(killed)), signal.SIGKILL)
+        self.assertTrue(wait_for(lambda: session.program_errors().count(CRASH_LINE) == ends_so_far + 1, 30),
+                        session.program_errors())
+        return killed
+
+    def kill_on_stage_1(self, session, program, screen, ends_so_far):
+        """Kills the web process once stage 1 has run for two seconds."""
+        # The time bar runs only while the page lives: a view whose process has gone
+        # keeps showing its last picture.
+        self.assertTrue(wait_for(lambda: screen.time_spent() >= 14, 30, 0.25), "stage 1's time bar did not run")
+        spent = screen.time_spent()
+        self.kill_web_process(session, program, ends_so_far)
+        return spent
+
+    def assert_stage_1_runs_again(self, screen, spent):
+        """Stage 1 loaded again starts its time bar afresh, and it runs."""
+        self.assertTrue(wait_for(lambda: screen.time_spent() < spent, 30, 0.25), "stage 1 was not loaded again")
+        restarted = screen.time_spent()
+        self.assertTrue(wait_for(lambda: screen.time_spent() > restarted, 30, 0.25),
+                        "stage 1's time bar did not run again")
+        self.assertTrue(screen.shows_stage_1())
+
+    def test_the_page_comes_back_on_the_title_and_on_stage_1(self):
+        with XSession() as session:
+            program, screen = self.start(session)
+
+            killed = self.kill_web_process(session, program, 0)
+            self.assertTrue(wait_for(lambda: web_processes(program) - killed, 30), XSession.processes_left(program))
+            self.assertTrue(wait_for(screen.shows_title, 30, 0.25), "the title picture did not come back")
+            # The frozen view would show the title as well: that the page is back
+            # shows in its answer to a player's click.
+            self.assertTrue(screen.click_title_into_stage_1(), "stage 1 did not show:\n" + session.program_errors())
+
+            spent = self.kill_on_stage_1(session, program, screen, 1)
+            self.assert_stage_1_runs_again(screen, spent)
+
+            self.assertTrue(session.close_window(TITLE))
+            self.assertEqual(program.wait(timeout=20), 0, session.program_errors())
+            self.assertNotIn("panicked", session.program_errors())
+
+    def test_the_third_end_within_a_minute_ends_the_program_with_the_fatal_report(self):
+        with XSession() as session:
+            program, screen = self.start(session)
+            self.assertTrue(screen.click_title_into_stage_1(), "stage 1 did not show:\n" + session.program_errors())
+            # Each web process is killed once it runs the page: one killed while it
+            # is still starting takes the whole program down inside WebKit.
+            for ends in range(2):
+                self.assert_stage_1_runs_again(screen, self.kill_on_stage_1(session, program, screen, ends))
+            self.kill_on_stage_1(session, program, screen, 2)
+            self.assertEqual(program.wait(timeout=30), 101, session.program_errors())
+            errors = session.program_errors()
+            self.assertEqual(errors.count(CRASH_LINE), 3, errors)
+            self.assertRegex(errors[errors.rindex(CRASH_LINE):],
+                             r"^" + re.escape(CRASH_LINE)
+                             + r"thread 'main' panicked at shell/src/gtk/web_process_recovery\.cpp:\d+:\d+:\n"
+                               r'the web process of the window "main" ended 3 times within a minute\n')
+            self.assertTrue(wait_for(lambda: not XSession.processes_left(program), 10), XSession.processes_left(program))
+
+
+if __name__ == "__main__":
+    if not os.path.exists(os.path.join(SOURCE, "index.html")):
+        print("skipped: the game's pages are not in " + SOURCE)
+        sys.exit(77)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
