@@ -14,12 +14,13 @@ The pictures it looks for on the screen come from the repository's src/ folder.
 
 import argparse
 import os
-import sys
 import time
 
+from figures import figure
+from program_runs import descendants
+from xsession import XSession, grid, open_image, pixels_match, wait_for  # on the path that program_runs sets
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "program"))
-from xsession import XSession, grid, open_image, pixels_match, wait_for  # noqa: E402
 
 SOURCE = os.path.join(HERE, "..", "..", "src")
 TITLE = "トルバン"
@@ -34,29 +35,6 @@ STAGES = {
 BACKGROUND_LEFT = 50  # the stage's background is drawn 50 pixels from the canvas's left
 TITLE_POINT = (850, 400)
 NEXT_BUTTON = (744, 366, 956, 434)  # the opaque part of the NEXT picture
-
-
-def children_of(pid):
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as stat:
-                fields = stat.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid:
-            found.append(int(entry))
-    return found
-
-
-def descendants(pid):
-    every = []
-    for child in children_of(pid):
-        every.append(child)
-        every.extend(descendants(child))
-    return every
 
 
 def status_field(pid, name):
@@ -187,7 +165,9 @@ def main():
         session.close_window(TITLE)
         bus.wait(timeout=30)
 
-    print("memory: last/third = %.3f (goal <= %.2f)" % (resident[-1] / resident[2], GOAL))
+    ratio = resident[-1] / resident[2]
+    print("memory: last/third = %.3f (goal <= %.2f)" % (ratio, GOAL))
+    figure("web process memory, last cycle / third", ratio, "x the third cycle", at_most=GOAL)
 
 
 if __name__ == "__main__":
