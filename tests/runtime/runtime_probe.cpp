@@ -6,6 +6,7 @@
 
 #include <runtime/fatal.h>
 #include <runtime/process.h>
+#include <runtime/result.h>
 #include <runtime/system_error.h>
 #include <runtime/thread.h>
 
@@ -45,6 +46,11 @@ shoji::AppContext throwing_build()
 {
     (void)std::stoi("not a number");
     return tolvan::build_app_context();
+}
+
+runtime::Result<int> failing_result()
+{
+    return runtime::Error::from_message("the probe's error");
 }
 
 [[gnu::noinline]] void reserve_beyond_any_size()
@@ -223,6 +229,12 @@ constexpr Case cases[] = {
         [] { runtime::guarded("on_probe_callback", [] { runtime::fail("callback failure"); }); } }, // @guarded
     { "guarded-exception", [] { runtime::guarded("on_probe_callback", [] { (void)std::map<int, int>().at(1); }); } },
     { "out-of-range", [] { (void)std::map<int, int>().at(1); } },
+    { "must-failure", [] { (void)MUST(failing_result(), "the probe must"); } }, // @must
+    { "value-of-error",
+        [] {
+            auto result = failing_result();
+            (void)result.value(); // @value-of-error
+        } },
     { "length-error", reserve_beyond_any_size },
     { "bad-array-new-length",
         [] {

@@ -152,6 +152,14 @@ std::string probe_location(std::string_view marker)
     return location_of("tests/runtime/runtime_probe.cpp", marker);
 }
 
+// The start of a main-thread report up to the line of the check marked `marker`; its
+// column is the compiler's to choose for a check inside a macro or a member call.
+std::string line_prefix(std::string_view marker)
+{
+    auto const location = probe_location(marker);
+    return "thread 'main' panicked at " + location.substr(0, location.rfind(':'));
+}
+
 std::string report(std::string_view thread, std::string_view location, std::string_view message)
 {
     return "thread '" + std::string(thread) + "' panicked at " + std::string(location) + ":\n" + std::string(message)
@@ -243,6 +251,11 @@ std::vector<EndCase> end_cases()
             { report("main", exception_at, "map::at") + n
                 + "fatal runtime error: a fatal failure cannot leave on_probe_callback; aborting\n" },
             killed_by(SIGABRT) },
+        { "MUST of an error", "must-failure", ErrorStream::Captured, {},
+            { line_prefix("@must"), ":\nthe probe must: \"the probe's error\"\n" + n }, exited(101) },
+        { "the value of an error result", "value-of-error", ErrorStream::Captured, {},
+            { line_prefix("@value-of-error"), ":\ncalled value() on an error result: \"the probe's error\"\n" + n },
+            exited(101) },
         { "out_of_range on the main thread", "out-of-range", ErrorStream::Captured, {},
             { report("main", exception_at, "map::at") + n }, exited(101) },
         { "length_error is capacity overflow", "length-error", ErrorStream::Captured, {}, { capacity_report + n },
