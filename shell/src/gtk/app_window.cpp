@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "command_transport.h"
+#include "navigation_hold.h"
 #include "owned_data.h"
 #include "window_icon.h"
 
@@ -41,7 +42,7 @@ void on_window_destroy(GtkWidget*, gpointer data)
     });
 }
 
-gboolean on_webview_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+gboolean on_webview_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
     return runtime::guarded("on_webview_decide_policy", [&]() -> gboolean {
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
@@ -52,9 +53,14 @@ gboolean on_webview_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
             return FALSE;
         auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (signals->app->allow_navigation(*window->webview(), uri ? uri : ""))
+        if (!signals->app->allow_navigation(*window->webview(), uri ? uri : "")) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return FALSE;
-        webkit_policy_decision_ignore(decision);
+        // The page stays while its sounds start: it may have played one just before leaving.
+        use_once_sounds_started(view, decision);
         return TRUE;
     });
 }
