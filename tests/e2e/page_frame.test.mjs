@@ -10,7 +10,8 @@ const suite = gameSuite();
 test('every page holds the five sounds in one order, the Ogg Vorbis file first', async (t) => {
     for (const page of ['index.html', 'stage1.html', 'stage2.html']) {
         await t.test(page, async (t) => {
-            const game = await suite.open(t, page);
+            // The markup is all this needs: no picture has to arrive.
+            const game = await suite.open(t, page, { waitUntil: 'domcontentloaded' });
             const sources = await game.page.evaluate(() => Array.from(document.querySelectorAll('audio'),
                 (audio) => Array.from(audio.querySelectorAll('source'), (source) => new URL(source.src).pathname)));
             assert.deepEqual(sources, SOUNDS.map((name) => [`/sounds/${name}.ogg`, `/sounds/${name}.mp3`]));

@@ -4,8 +4,10 @@
 #include "owned_data.h"
 
 #include <runtime/fatal.h>
+#include <runtime/process.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace shoji::gtk {
@@ -56,6 +58,9 @@ gboolean on_hold_time_limit_cb(gpointer data)
     return runtime::guarded("on_hold_time_limit", [&] {
         auto& held = **static_cast<HeldNavigationRef*>(data);
         held.time_limit = 0; // this source ends as it returns
+        if (held.decision)
+            runtime::write_error_stream("the page's sounds had not started after " + std::to_string(longest_hold_ms)
+                + " ms; its navigation goes on\n");
         held.use();
         return gboolean(G_SOURCE_REMOVE);
     });
