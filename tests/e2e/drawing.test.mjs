@@ -1,31 +1,12 @@
-// The stage's redraw: what it paints, in which order and where, and what the player
-// sees of it: pieces under the side bars, the progress marks.
+// What the player sees of a stage's redraw: pieces under the side bars, the progress
+// marks. (What each redraw paints, in order and where, play.test.mjs checks on each
+// stage's first redraw.)
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { gameSuite } from './lib/suite.mjs';
 import { STAGES, carry } from './lib/stages.mjs';
 
 const suite = gameSuite();
-
-const black = (style) => ({ op: 'fill', style: '#000000', ...style });
-
-for (const [page, { folder, start }] of Object.entries(STAGES)) {
-    test(`${page} paints its background, pieces, side bars, time bar and marks in that order`, async (t) => {
-        const game = await suite.open(t, page);
-        const first = await game.waitForPlay();
-        assert.deepEqual(first.calls, [
-            { op: 'image', src: folder + 'BedRoom.jpg', x: 50, y: 0 },
-            { op: 'image', src: folder + 'Man.png', ...start.Man },
-            { op: 'image', src: folder + 'Futon.png', ...start.Futon },
-            black({ x: 0, y: 0, width: 50, height: 800 }),
-            black({ x: 1650, y: 0, width: 50, height: 800 }),
-            { op: 'fill', style: '#ffffff', x: 20, y: 380, width: 10, height: 0 },
-            { op: 'fill', style: '#ff0000', x: 20, y: 380, width: 10, height: 400 },
-            { op: 'image', src: '/images/Yellow.png', x: 1663, y: 780 },
-            { op: 'image', src: '/images/White.png', x: 1663, y: 745 },
-        ]);
-    });
-}
 
 test('the side bars hide whatever part of a piece lies over them', async (t) => {
     const game = await suite.open(t, 'stage1.html');

@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { gameSuite, assertNear } from './lib/suite.mjs';
-import { STAGES, carry } from './lib/stages.mjs';
+import { STAGES, carry, firstRedraw } from './lib/stages.mjs';
 import { SOUNDS_AT_START, playFromStart } from './lib/game.mjs';
 
 const suite = gameSuite();
@@ -82,7 +82,8 @@ test('the next-stage overlays lead from stage 1 to stage 2 and back to the title
     const game = await suite.open(t, 'stage1.html');
     for (const [stage, next] of [['stage1.html', '/stage2.html'], ['stage2.html', '/index.html']]) {
         const { start, home } = STAGES[stage];
-        assert.deepEqual((await game.waitForPlay()).pieces, start);
+        // Each stage paints its own pictures, in order and in their places.
+        assert.deepEqual((await game.waitForPlay()).calls, firstRedraw(stage));
         const grab = await game.pointOn('Man', start);
         await game.drag(grab, carry(grab, start.Man, home.Man));
         await game.runFor(1000);

@@ -1,9 +1,10 @@
 // The title page: nothing happens until the title picture is clicked; the click plays
-// the start sound and opens the first stage.
+// the start sound and opens the first stage. And the sounds of the frame that all
+// three pages share.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { gameSuite } from './lib/suite.mjs';
-import { SOUNDS_AT_START } from './lib/game.mjs';
+import { SOUNDS, SOUNDS_AT_START } from './lib/game.mjs';
 
 const suite = gameSuite();
 
@@ -41,4 +42,17 @@ test('a click below the picture does nothing; a click on it hides it, plays the 
         { page: '/index.html', sound: 'GameStart' },
         { page: '/stage1.html', sound: 'GameStart' },
     ]);
+});
+
+test('every page holds the five sounds in one order, the Ogg Vorbis file first', async (t) => {
+    const game = await suite.open(t, 'index.html', { waitUntil: 'domcontentloaded' });
+    for (const page of ['index.html', 'stage1.html', 'stage2.html']) {
+        const sources = await game.page.evaluate(async (page) => {
+            const markup = await (await fetch(page)).text();
+            const parsed = new DOMParser().parseFromString(markup, 'text/html');
+            return Array.from(parsed.querySelectorAll('audio'), (audio) => Array.from(audio.querySelectorAll('source'),
+                (source) => new URL(source.getAttribute('src'), new URL(page, location.href)).pathname));
+        }, page);
+        assert.deepEqual(sources, SOUNDS.map((name) => [`/sounds/${name}.ogg`, `/sounds/${name}.mp3`]), page);
+    }
 });

@@ -25,6 +25,14 @@ def media(session):
     return [line["media"] for line in json_lines(session.program_output()) if "media" in line]
 
 
+# A sound element that ends in error could play none of its sources. (A source that
+# fails on its own is passed over for the next one: the engine's own choice, on a
+# busy machine sometimes begun before the shell has given the element its blob, may
+# try the page scheme's address first.)
+def sound_errors(session):
+    return [m for m in media(session) if m["event"] == "error" and m["on"] in ("audio", "video")]
+
+
 def start_sounds(session, page, event):
     return [m for m in media(session) if m["page"] == page and m["index"] == START_SOUND and m["event"] == event]
 
@@ -36,7 +44,7 @@ class StartSound(unittest.TestCase):
             ended = wait_for(lambda: start_sounds(session, "/stage1.html", "ended"), 30)
             self.assertTrue(ended, "no end of the start sound:\n" + session.program_output())
             self.assertTrue(start_sounds(session, "/stage1.html", "playing"))
-            self.assertEqual([m for m in media(session) if m["event"] == "error"], [])
+            self.assertEqual(sound_errors(session), [])
             self.assertIsNone(ended[0]["error"])
             # It played from the blob the shell made of the page scheme's bytes, to its end.
             self.assertEqual(ended[0]["src"], "blob:")
@@ -66,7 +74,7 @@ class StartSound(unittest.TestCase):
             played = start_sounds(session, "/index.html", "playing")
             self.assertTrue(played, "the title page's start sound never began:\n" + session.program_output())
             self.assertEqual(played[0]["src"], "blob:")
-            self.assertEqual([m for m in media(session) if m["event"] == "error"], [])
+            self.assertEqual(sound_errors(session), [])
 
 
 if __name__ == "__main__":
