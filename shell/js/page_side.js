@@ -21,8 +21,11 @@
     // down (by load() or by leaving the page), which happens easily on a cold start.
     // So a mended element starts no pipeline before the page plays it: its bytes are
     // fetched at once (that is its preloading), and it gets its blob: address with
-    // preload "none". A play that the page starts right before it leaves (the title
-    // page does that) is not begun at all.
+    // preload "none". A page may play a sound and leave at once (the title page does):
+    // the shell holds each navigation until soundsStarted() settles, once every play
+    // the page has asked for so far is playing or has failed, so that no pipeline is
+    // still starting up when the page goes. A play asked for once the page is leaving
+    // is not started at all.
     var pageScheme = "shoji:";
     var mediaProto = HTMLMediaElement.prototype;
     var nativePlay = mediaProto.play;
@@ -30,6 +33,8 @@
     var srcSetter = Object.getOwnPropertyDescriptor(mediaProto, "src").set;
     var mended = new WeakMap(); // element -> Promise of true once it plays from its chosen address, false when none
     var played = new WeakSet(); // mended elements the page has played
+    var starting = new Set(); // a promise a play asked for, settled once it plays or fails
+    var notStarted = {}; // what a play asked for as the page leaves comes to
     var blobs = new Map(); // address -> Promise of { url, type } or null
     var leaving = false;
 
@@ -110,21 +115,40 @@
         return new Promise(function (resolve) { setTimeout(resolve, 0); });
     }
 
+    function awaitStart(play) {
+        var settled = play.then(function () {}, function () {});
+        starting.add(settled);
+        settled.then(function () { starting.delete(settled); });
+    }
+
     mediaProto.play = function () {
         var element = this;
         var state = mend(element);
         if (!state) return nativePlay.call(element);
-        return state.then(function (playable) {
+        var play = state.then(function (playable) {
             if (!playable)
                 throw new DOMException("The element has no supported sources.", "NotSupportedError");
             return afterQueuedTasks();
         }).then(function () {
-            if (leaving)
-                return new Promise(function () {}); // the page is going away: its sound ends with it
+            if (leaving) return notStarted;
             played.add(element);
             return nativePlay.call(element);
         });
+        awaitStart(play);
+        return play.then(function (result) {
+            // The page is going away: its sound ends with it.
+            return result === notStarted ? new Promise(function () {}) : result;
+        });
     };
+
+    Object.defineProperty(window.__shoji_internal, "soundsStarted", {
+        value: function () {
+            return Promise.all(Array.from(starting)).then(function () { return null; });
+        },
+        enumerable: false,
+        configurable: false,
+        writable: false
+    });
 
     // Loading again restarts an element that has played; one that has not has
     // nothing to restart (an explicit load() would start its pipeline).

@@ -4,6 +4,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { gameSuite } from './lib/suite.mjs';
+import { SOUNDS_AT_START } from './lib/game.mjs';
 import { STAGES, carry } from './lib/stages.mjs';
 
 const suite = gameSuite();
@@ -42,8 +43,8 @@ for (const order of orders) {
     test(`play starts once, pictures arriving ${order.join(', ')}`, async (t) => {
         const { gates, routes } = heldPictures(order);
         const game = await suite.open(t, 'stage1.html', { routes, waitUntil: 'domcontentloaded' });
-        await game.page.waitForFunction(() => sessionStorage.getItem('tolvan-sounds') !== null);
-        assert.deepEqual(await game.soundIndices(), [3], 'the start sound plays before the pictures');
+        await game.waitForSound('GameStart');
+        assert.deepEqual(await game.mediaCallsOn('/stage1.html'), SOUNDS_AT_START, 'the start sound plays before the pictures');
 
         for (const name of order.slice(0, -1)) {
             gates[name]();
@@ -67,6 +68,6 @@ for (const order of orders) {
         const frames = await game.frames();
         assert.equal(frames.length, 3);
         assert.deepEqual(frames[2].pieces.Man, to);
-        assert.deepEqual(await game.soundIndices(), [3, 1]);
+        assert.deepEqual(await game.soundNames(), ['GameStart', 'Mistake']);
     });
 }

@@ -16,8 +16,8 @@ const futon = encodePng(412, 261, (x) => [60, 60, 200, x < 40 ? 16 : 255]);
 const fixture = (body) => (route) => route.fulfill({ contentType: 'image/png', body });
 
 const NONE = null;
-const RIGHT = 0;   // the futon, picked and dropped at its true place
-const MISTAKE = 1; // the man, picked and dropped far from his true place
+const RIGHT = 'Right';     // the futon, picked and dropped at its true place
+const MISTAKE = 'Mistake'; // the man, picked and dropped far from his true place
 
 const presses = [
     { name: 'man at alpha 16', at: { x: 600, y: 455 }, sound: NONE },
@@ -44,9 +44,9 @@ test('a press picks the topmost piece whose pixel there has alpha above 16', asy
     // Each press and release without a move: a picked piece is judged where it stands.
     for (const press of presses) {
         await t.test(press.name, async () => {
-            const before = (await game.soundIndices()).length;
+            const before = (await game.soundNames()).length;
             await game.click(press.at);
-            const played = (await game.soundIndices()).slice(before);
+            const played = (await game.soundNames()).slice(before);
             assert.deepEqual(played, press.sound === NONE ? [] : [press.sound]);
         });
     }

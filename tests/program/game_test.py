@@ -1,6 +1,6 @@
 """The real program under Xvfb: its window, the title screen, a click into stage 1,
-and the end when the window is closed. (That the stage's start sound plays is shown
-by stage_sound_test.py, which can watch the page's audio elements.)
+and the end when the window is closed. (That the start sounds play is shown by
+start_sound_test.py, which can watch the pages' audio elements.)
 
     game_test.py PROGRAM SOURCE_FOLDER
 

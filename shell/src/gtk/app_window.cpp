@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "command_transport.h"
+#include "navigation_hold.h"
 #include "owned_data.h"
 #include "web_process_recovery.h"
 #include "window_icon.h"
@@ -42,13 +43,14 @@ void on_window_destroy(GtkWidget*, gpointer data)
     });
 }
 
-gboolean on_webview_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+gboolean on_webview_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
         return FALSE;
     auto* signals = static_cast<WindowSignals*>(data);
     // A filter that fails allows nothing; its failure leaves the loop.
     bool allowed = false;
+    bool held = false;
     signals->app->run_in_loop("on_webview_decide_policy", [&] {
         auto window = signals->window.lock();
         if (!window) {
@@ -58,11 +60,17 @@ gboolean on_webview_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision
         auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         allowed = signals->app->allow_navigation(*window->webview(), uri ? uri : "");
+        if (!allowed || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+            return;
+        // The page stays while its sounds start: it may have played one just before leaving.
+        use_once_sounds_started(view, decision);
+        held = true;
     });
-    if (allowed)
-        return FALSE;
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
+    if (!allowed) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return held ? TRUE : FALSE;
 }
 
 void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)

@@ -20,6 +20,12 @@ public:
         return holder;
     }
 
+    // Takes a reference of its own to an object the caller only borrows.
+    static GObjectPtr retain(T* object)
+    {
+        return adopt(static_cast<T*>(g_object_ref(object)));
+    }
+
     ~GObjectPtr() { reset(); }
     GObjectPtr(GObjectPtr&& other) noexcept
         : m_object(std::exchange(other.m_object, nullptr))

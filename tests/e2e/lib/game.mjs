@@ -1,27 +1,66 @@
-// A game page under test: the page clock paused and stepped on command, the sounds
-// played and the pictures drawn on the canvas recorded, pointer input by real events.
+// A game page under test: the page clock paused and stepped on command, what is done
+// with the sounds and drawn on the canvas recorded, pointer input by real events.
+
+// The sounds in the order every page holds them, each named by its files.
+export const SOUNDS = ['Right', 'Mistake', 'Win', 'GameStart', 'GameOver'];
+
+// A sound played as the game plays every sound: rewound to its start, then played.
+export const playFromStart = (sound) => [{ call: 'seek', sound, to: 0 }, { call: 'play', sound }];
+
+// What the title page's click and a stage's start do with the sounds: load every one
+// again, then play the start sound.
+export const SOUNDS_AT_START = [...SOUNDS.map((sound) => ({ call: 'load', sound })), ...playFromStart('GameStart')];
 
 // Runs in every document before its own scripts.
 function instrument() {
-    // Each play() as {page, index}, the index among the page's audio elements; kept in
-    // session storage so that it outlives a navigation.
-    const play = HTMLMediaElement.prototype.play;
-    HTMLMediaElement.prototype.play = function (...args) {
-        const index = Array.prototype.indexOf.call(document.querySelectorAll('audio'), this);
-        const log = JSON.parse(sessionStorage.getItem('tolvan-sounds') || '[]');
-        log.push({ page: location.pathname, index });
-        sessionStorage.setItem('tolvan-sounds', JSON.stringify(log));
-        return play.apply(this, args);
+    // Each load(), play() and setting of currentTime (a seek) of an audio element, as
+    // {page, call, sound} with `to` for a seek, the sound named by its first source's
+    // file. Kept in session storage so that it outlives a navigation.
+    const record = (element, call, extra) => {
+        const source = element.querySelector('source');
+        const sound = source && new URL(source.src).pathname.split('/').pop().replace(/\.\w+$/, '');
+        const log = JSON.parse(sessionStorage.getItem('tolvan-media') || '[]');
+        log.push({ page: location.pathname, call, sound, ...extra });
+        sessionStorage.setItem('tolvan-media', JSON.stringify(log));
     };
-    // Every picture drawn on the page's canvas, with the position asked for.
+    const media = HTMLMediaElement.prototype;
+    for (const call of ['load', 'play']) {
+        const method = media[call];
+        media[call] = function (...args) {
+            record(this, call);
+            return method.apply(this, args);
+        };
+    }
+    const currentTime = Object.getOwnPropertyDescriptor(media, 'currentTime');
+    Object.defineProperty(media, 'currentTime', {
+        ...currentTime,
+        set(to) {
+            record(this, 'seek', { to });
+            currentTime.set.call(this, to);
+        },
+    });
+
+    // Every picture drawn and every rectangle filled on the page's canvas, in order,
+    // with the place and fill asked for.
     window.__drawn = [];
-    const drawImage = CanvasRenderingContext2D.prototype.drawImage;
-    CanvasRenderingContext2D.prototype.drawImage = function (image, x, y, ...rest) {
+    const canvas = CanvasRenderingContext2D.prototype;
+    const drawImage = canvas.drawImage;
+    canvas.drawImage = function (image, x, y, ...rest) {
         if (this.canvas.isConnected) {
-            window.__drawn.push({ src: new URL(image.src).pathname, x, y });
+            window.__drawn.push({ op: 'image', src: new URL(image.src).pathname, x, y });
         }
         return drawImage.call(this, image, x, y, ...rest);
     };
+    const fillRect = canvas.fillRect;
+    canvas.fillRect = function (x, y, width, height) {
+        if (this.canvas.isConnected) {
+            window.__drawn.push({ op: 'fill', style: this.fillStyle, x, y, width, height });
+        }
+        return fillRect.call(this, x, y, width, height);
+    };
+    // Whether each context menu that reached the window had its default prevented.
+    window.__contextMenus = [];
+    window.addEventListener('contextmenu', (event) => window.__contextMenus.push(event.defaultPrevented));
 }
 
 export const VIEWPORT = { width: 1700, height: 810 };
@@ -41,14 +80,17 @@ export async function openGame(browser, origin, path, { routes = {}, waitUntil =
     return new Game(context, page);
 }
 
-// One redraw of a stage: the background first, then pieces and marks by picture name.
-function frameOf(drawn) {
-    const frame = { pieces: {}, marks: [] };
-    for (const { src, x, y } of drawn) {
-        const name = src.split('/').pop().replace(/\.\w+$/, '');
+const isBackground = (entry) => entry.op === 'image' && entry.src.endsWith('/BedRoom.jpg');
+const pictureName = (src) => src.split('/').pop().replace(/\.\w+$/, '');
+
+// One redraw of a stage: its calls in order, and the pieces and marks by picture name.
+function frameOf(calls) {
+    const frame = { calls, pieces: {}, marks: [] };
+    for (const { op, src, x, y } of calls) {
+        const name = op === 'image' && pictureName(src);
         if (name === 'White' || name === 'Yellow') {
             frame.marks.push({ name, x, y });
-        } else if (name !== 'BedRoom') {
+        } else if (name && name !== 'BedRoom') {
             frame.pieces[name] = { x, y };
         }
     }
@@ -75,7 +117,7 @@ export class Game {
 
     // Waits for the first redraw of a stage: play has started.
     async waitForPlay() {
-        await this.page.waitForFunction(() => window.__drawn.some((d) => d.src.endsWith('/BedRoom.jpg')));
+        await this.page.waitForFunction(() => window.__drawn.some((d) => d.op === 'image' && d.src.endsWith('/BedRoom.jpg')));
         return this.lastFrame();
     }
 
@@ -85,7 +127,7 @@ export class Game {
         const drawn = await this.page.evaluate(() => window.__drawn);
         const frames = [];
         for (const entry of drawn) {
-            if (entry.src.endsWith('/BedRoom.jpg')) {
+            if (isBackground(entry)) {
                 frames.push([]);
             }
             if (frames.length > 0) {
@@ -100,13 +142,36 @@ export class Game {
         return frames[frames.length - 1];
     }
 
-    // Every sound played in this tab so far, as {page, index}.
-    sounds() {
-        return this.page.evaluate(() => JSON.parse(sessionStorage.getItem('tolvan-sounds') || '[]'));
+    // Every load(), seek and play() of a sound in this tab so far, as {page, call, sound}
+    // with `to` for a seek.
+    mediaCalls() {
+        return this.page.evaluate(() => JSON.parse(sessionStorage.getItem('tolvan-media') || '[]'));
     }
 
-    async soundIndices() {
-        return (await this.sounds()).map((sound) => sound.index);
+    // The media calls of `page`, without the page.
+    async mediaCallsOn(page) {
+        const calls = await this.mediaCalls();
+        return calls.filter((entry) => entry.page === page).map(({ page, ...call }) => call);
+    }
+
+    // Every sound played in this tab so far, as {page, sound}.
+    async sounds() {
+        const calls = await this.mediaCalls();
+        return calls.filter((entry) => entry.call === 'play').map(({ page, sound }) => ({ page, sound }));
+    }
+
+    async soundNames() {
+        return (await this.sounds()).map((entry) => entry.sound);
+    }
+
+    waitForSound(name) {
+        return this.page.waitForFunction((name) => JSON.parse(sessionStorage.getItem('tolvan-media') || '[]')
+            .some((entry) => entry.call === 'play' && entry.sound === name), name);
+    }
+
+    // Whether each context menu so far, in order, had its default prevented.
+    contextMenus() {
+        return this.page.evaluate(() => window.__contextMenus);
     }
 
     shown(id) {

@@ -1,0 +1,84 @@
+"""The start sounds really play: the real shell (build/tests/tools/shell-probe) shows
+the game's own pages from the game's files, and its test plugin reports what the
+pages' audio elements do.
+
+    start_sound_test.py SHELL_PROBE SOURCE_FOLDER JQUERY_FILE
+
+Skipped (status 77) until the game's pages are in SOURCE_FOLDER.
+"""
+
+import os
+import sys
+import unittest
+
+from xsession import XSession, grid, json_lines, open_image, pixels_match, wait_for
+
+PROBE, SOURCE, JQUERY = sys.argv[1:4]
+START_SOUND = 3  # the sound index of "audioGameStart"
+
+
+def start_probe(session, page):
+    session.start_program([PROBE, "--start", page, SOURCE, "js/jquery-2.1.4.min.js=" + JQUERY])
+
+
+def media(session):
+    return [line["media"] for line in json_lines(session.program_output()) if "media" in line]
+
+
+# A sound element that ends in error could play none of its sources. (A source that
+# fails on its own is passed over for the next one: the engine's own choice, on a
+# busy machine sometimes begun before the shell has given the element its blob, may
+# try the page scheme's address first.)
+def sound_errors(session):
+    return [m for m in media(session) if m["event"] == "error" and m["on"] in ("audio", "video")]
+
+
+def start_sounds(session, page, event):
+    return [m for m in media(session) if m["page"] == page and m["index"] == START_SOUND and m["event"] == event]
+
+
+class StartSound(unittest.TestCase):
+    def test_the_stage_start_sound_plays_to_its_end_without_a_gesture(self):
+        with XSession() as session:
+            start_probe(session, "stage1.html")
+            ended = wait_for(lambda: start_sounds(session, "/stage1.html", "ended"), 30)
+            self.assertTrue(ended, "no end of the start sound:\n" + session.program_output())
+            self.assertTrue(start_sounds(session, "/stage1.html", "playing"))
+            self.assertEqual(sound_errors(session), [])
+            self.assertIsNone(ended[0]["error"])
+            # It played from the blob the shell made of the page scheme's bytes, to its end.
+            self.assertEqual(ended[0]["src"], "blob:")
+            self.assertGreater(ended[0]["currentTime"], 1.0)
+
+    def test_the_title_start_sound_begins_before_the_first_stage_replaces_the_page(self):
+        title = open_image(os.path.join(SOURCE, "images", "Title.jpg"))
+        with XSession() as session:
+            start_probe(session, "index.html")
+            window = session.find_window("shell probe", timeout=60)
+            self.assertIsNotNone(window, session.program_errors())
+            area = session.client_geometry(window)
+            points = grid(title.width, title.height, 80)
+
+            def title_shows():
+                return pixels_match(session.screenshot(area), title, points) >= 0.9 * len(points)
+
+            self.assertTrue(wait_for(title_shows, 30, 0.25), "the title picture did not show")
+            # A click before the page's ready handler has bound the title's is lost:
+            # click again while no stage has started.
+            for _ in range(3):
+                session.click(area[0] + 850, area[1] + 400)
+                if wait_for(lambda: start_sounds(session, "/stage1.html", "playing"), 10):
+                    break
+            self.assertTrue(start_sounds(session, "/stage1.html", "playing"),
+                            "stage 1 never started its sound:\n" + session.program_output())
+            played = start_sounds(session, "/index.html", "playing")
+            self.assertTrue(played, "the title page's start sound never began:\n" + session.program_output())
+            self.assertEqual(played[0]["src"], "blob:")
+            self.assertEqual(sound_errors(session), [])
+
+
+if __name__ == "__main__":
+    if not os.path.exists(os.path.join(SOURCE, "index.html")):
+        print("skipped: the game's pages are not in " + SOURCE)
+        sys.exit(77)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
