@@ -1,7 +1,7 @@
 #pragma once
 
 // The asset table: the front-end folder's files as Brotli streams, built into the
-// program by the build step (host/assetgen), which writes one AssetTableData for it.
+// program by the build step (shell/assetgen), which writes one AssetTableData for it.
 
 #include <shoji/assets.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The perfect-hash index over asset keys. The build step (host/assetgen) chooses the
+// The perfect-hash index over asset keys. The build step (shell/assetgen) chooses the
 // seed and the displacements with these same functions, so a lookup hashes the key's
 // bytes once and lands on the one slot that can hold it.
 

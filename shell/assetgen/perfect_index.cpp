@@ -1,6 +1,6 @@
 #include "perfect_index.h"
 
-#include <asset_table_index.h>
+#include "core/asset_table_index.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,6 +1,6 @@
-// tolvan-assetgen: packs a front-end folder into the asset table's generated sources.
+// shoji-assetgen: packs a front-end folder into the asset table's generated sources.
 //
-//   tolvan-assetgen --folder DIR --symbol NAME --out DIR [--add KEY=FILE]...
+//   shoji-assetgen --folder DIR --symbol NAME --out DIR [--add KEY=FILE]...
 //
 // Every file below DIR becomes an entry under "/" + its path below DIR; each --add
 // puts one further file under KEY. Each entry is stored as one Brotli stream with a
@@ -50,7 +50,7 @@ runtime::Result<Arguments> read_arguments(int argc, char** argv)
         }
     }
     if (arguments.folder.empty() || arguments.symbol.empty() || arguments.out.empty())
-        return runtime::Error::from_message("usage: tolvan-assetgen --folder DIR --symbol NAME --out DIR [--add KEY=FILE]...");
+        return runtime::Error::from_message("usage: shoji-assetgen --folder DIR --symbol NAME --out DIR [--add KEY=FILE]...");
     return arguments;
 }
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
 {
     auto result = run(argc, argv);
     if (result.is_error()) {
-        std::fprintf(stderr, "tolvan-assetgen: %s\n", result.error().display().c_str());
+        std::fprintf(stderr, "shoji-assetgen: %s\n", result.error().display().c_str());
         return 1;
     }
     return 0;
