@@ -1,6 +1,6 @@
 #include "parts.h"
 
-#include <runtime/fatal.h>
+#include <runtime/result.h>
 
 namespace tolvan {
 
@@ -19,11 +19,9 @@ std::string_view plugin_name(std::string_view entry_name)
 
 shoji::CommandGrant main_window_grant()
 {
-    auto pattern = shoji::WildcardPattern::compile(std::string("main"));
-    if (pattern.is_error())
-        runtime::fail_with_error("invalid window pattern", pattern.error());
+    auto pattern = MUST(shoji::WildcardPattern::compile(std::string("main")), "invalid window pattern");
     return shoji::CommandGrant {
-        .window_patterns = { pattern.release_value() },
+        .window_patterns = { std::move(pattern) },
         .webview_patterns = {},
         .scope_ref = std::nullopt,
         .origin = shoji::LocalOrigin {},

@@ -4,7 +4,7 @@
 
 #include "median_runs.h"
 
-#include "lib.h"
+#include "greet.h"
 
 #include "core/command_scheme.h"
 

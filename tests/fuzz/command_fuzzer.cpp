@@ -13,7 +13,7 @@
 // call never; every JSON answer parses as JSON; a floating-point value that an
 // argument error renders reads back to the same double; the open check never fails.
 
-#include "lib.h"
+#include "greet.h"
 
 #include "core/command_scheme.h"
 #include "fixed_window.h"

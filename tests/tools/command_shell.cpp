@@ -5,7 +5,7 @@
 // opener only records. The command "frame_url" answers the address of a page on the
 // web for the page to frame, from the environment variable TOLVAN_FRAME_URL.
 
-#include "lib.h"
+#include "greet.h"
 #include "recording_opener.h"
 
 #include <build_app_context.h>

@@ -16,7 +16,7 @@
 //    "body": TEXT, "opened": [TARGET...]}
 // with only "answered": false for a call that got no answer.
 
-#include "lib.h"
+#include "greet.h"
 #include "fixed_window.h"
 #include "recording_opener.h"
 

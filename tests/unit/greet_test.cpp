@@ -1,6 +1,7 @@
 #include "command_fixture.h"
 
-#include "lib.h"
+#include "greet.h"
+#include "prepare_app_builder.h"
 
 #include <build_app_context.h>
 
