@@ -1,5 +1,7 @@
 #include "parts.h"
 
+#include <project_version.h>
+
 namespace tolvan {
 
 namespace {
@@ -22,7 +24,7 @@ shoji::AppSettings make_app_settings()
     shoji::AppSettings settings;
     settings.product_name = "tolvan";
     settings.identifier = application_identifier;
-    settings.version = "0.1.0";
+    settings.version = project_version;
     settings.windows = { main_window() };
     settings.global_scripts_enabled = true;
     settings.security = { .content_policy = std::nullopt, .freeze_prototype = false };

@@ -1,6 +1,8 @@
 #include "parts.h"
 
-#include <runtime/fatal.h>
+#include <project_version.h>
+
+#include <runtime/result.h>
 
 namespace tolvan {
 
@@ -8,10 +10,7 @@ shoji::PackageIdentity make_package_identity()
 {
     shoji::PackageIdentity package;
     package.name = "tolvan";
-    auto version = shoji::SemanticVersion::parse(std::string("0.1.0"));
-    if (version.is_error())
-        runtime::fail_with_error("invalid package version", version.error());
-    package.version = version.release_value();
+    package.version = MUST(shoji::SemanticVersion::parse(std::string(project_version)), "invalid package version");
     package.authors = "you";
     package.description = "A Shoji App";
     package.library_name = "tolvan";

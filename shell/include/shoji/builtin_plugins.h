@@ -15,9 +15,6 @@
 
 namespace shoji {
 
-// The shell's own version, answered by "plugin:app|shoji_version".
-inline constexpr std::string_view shoji_version = "0.1.0";
-
 struct PhysicalSize {
     std::uint32_t width { 0 };
     std::uint32_t height { 0 };

@@ -1,5 +1,7 @@
 #include "builtin.h"
 
+#include <shoji_version.h>
+
 #include <map>
 
 namespace shoji {
