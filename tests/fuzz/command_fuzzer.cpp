@@ -17,11 +17,10 @@
 
 #include "core/command_scheme.h"
 #include "fixed_window.h"
+#include "plugins/builtin_plugins.h"
 #include "plugins/shell/open_check.h"
 
 #include <build_app_context.h>
-
-#include <shoji/builtin_plugins.h>
 
 #include <runtime/fatal.h>
 

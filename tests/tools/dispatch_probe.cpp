@@ -21,11 +21,11 @@
 #include "recording_opener.h"
 
 #include "core/command_scheme.h"
+#include "plugins/builtin_plugins.h"
 
 #include <build_app_context.h>
 
 #include <shoji/app_builder.h>
-#include <shoji/builtin_plugins.h>
 #include <shoji/shell_plugin.h>
 
 #include <runtime/fatal.h>

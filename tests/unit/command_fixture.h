@@ -4,7 +4,6 @@
 // channels whose deliveries are recorded.
 
 #include <shoji/command.h>
-#include <shoji/dispatcher.h>
 
 #include <chrono>
 #include <condition_variable>

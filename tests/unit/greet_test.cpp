@@ -1,5 +1,6 @@
 #include "command_fixture.h"
 
+#include "core/dispatcher.h"
 #include "greet.h"
 #include "prepare_app_builder.h"
 

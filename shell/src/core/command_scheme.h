@@ -4,7 +4,8 @@
 // requests and responses, and the fallback message channel's messages and answer
 // scripts. The GTK backend moves the bytes; everything it decides is here.
 
-#include <shoji/dispatcher.h>
+#include "dispatcher.h"
+
 #include <shoji/plugin.h>
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include <shoji/dispatcher.h>
+#include "dispatcher.h"
 
 #include "command_scheme.h"
 

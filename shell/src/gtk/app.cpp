@@ -11,8 +11,7 @@
 #include "window_queries.h"
 
 #include "core/invoke_key.h"
-
-#include <shoji/builtin_plugins.h>
+#include "plugins/builtin_plugins.h"
 
 #include <shoji/page_serving.h>
 

@@ -4,10 +4,11 @@
 #include "page_script_list.h"
 #include "quit_signals.h"
 
+#include "core/dispatcher.h"
+#include "plugins/builtin_plugins.h"
+
 #include <shoji/app_builder.h>
 #include <shoji/app_context.h>
-#include <shoji/builtin_plugins.h>
-#include <shoji/dispatcher.h>
 #include <shoji/plugin.h>
 
 #include <runtime/fatal.h>

@@ -2,7 +2,7 @@
 
 #include "app_window.h"
 
-#include <shoji/builtin_plugins.h>
+#include "plugins/builtin_plugins.h"
 
 #include <memory>
 

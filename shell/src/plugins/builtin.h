@@ -1,6 +1,6 @@
 #pragma once
 
-#include <shoji/builtin_plugins.h>
+#include "builtin_plugins.h"
 
 namespace shoji {
 
