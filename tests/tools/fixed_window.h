@@ -3,7 +3,7 @@
 // The window "main" for tools that run the window commands without a display: a
 // freshly opened 1700 by 810 window on a display of scale 1.
 
-#include "plugins/builtin_plugins.h"
+#include "plugins/window_directory.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "app_window.h"
 
-#include "plugins/builtin_plugins.h"
+#include "plugins/window_directory.h"
 
 #include <memory>
 

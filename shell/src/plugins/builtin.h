@@ -1,6 +1,9 @@
 #pragma once
 
-#include "builtin_plugins.h"
+#include "window_directory.h"
+
+#include <shoji/app_context.h>
+#include <shoji/plugin.h>
 
 namespace shoji {
 

@@ -1,3 +1,5 @@
+#include "builtin_plugins.h"
+
 #include "builtin.h"
 
 #include <runtime/fatal.h>
