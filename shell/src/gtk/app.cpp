@@ -1,8 +1,8 @@
 #include "app.h"
 
 #include "app_window.h"
+#include "callback_data.h"
 #include "command_transport.h"
-#include "owned_data.h"
 #include "page_scheme.h"
 #include "page_script_list.h"
 #include "profile_folder.h"
@@ -137,8 +137,6 @@ App::~App()
     windows.clear();
     // Plugins go before the context they may refer to.
     m_plugins.clear();
-    if (m_loop)
-        g_main_loop_unref(m_loop);
 }
 
 runtime::Result<void> App::build()
@@ -162,13 +160,13 @@ runtime::Result<void> App::build()
 
 int App::run()
 {
-    m_loop = g_main_loop_new(nullptr, FALSE);
+    m_loop = GRefPtr<GMainLoop>::adopt(g_main_loop_new(nullptr, FALSE));
     m_running = true;
     g_idle_add(on_loop_ready_cb, this);
     // The system's quit request leaves the loop as the last window's closing does,
     // without an exit request that could be refused.
-    m_quit_signals.emplace([this] { g_main_loop_quit(m_loop); });
-    g_main_loop_run(m_loop);
+    m_quit_signals.emplace([this] { g_main_loop_quit(m_loop.get()); });
+    g_main_loop_run(m_loop.get());
     m_running = false;
     if (auto failure = std::exchange(m_loop_failure, std::nullopt))
         runtime::resume_failure(std::move(*failure));
@@ -184,7 +182,7 @@ void App::run_in_loop(char const* where, std::function<void()> const& body) noex
     if (!failure || m_loop_failure)
         return;
     m_loop_failure = std::move(failure);
-    g_main_loop_quit(m_loop);
+    g_main_loop_quit(m_loop.get());
 }
 
 void App::run_loop_ready()
@@ -235,7 +233,7 @@ void App::window_destroyed(AppWindow& window)
         return;
     // Nothing here refuses the exit request.
     send_event(AppEvent { AppEvent::Kind::ExitRequested, 0 });
-    g_main_loop_quit(m_loop);
+    g_main_loop_quit(m_loop.get());
 }
 
 void App::answer_page_request(WebKitURISchemeRequest* request)
@@ -249,16 +247,16 @@ runtime::Result<void> App::ensure_web_context()
     if (m_web_context)
         return {};
     auto profile = TRY(ensure_profile_folder(m_context.settings.identifier));
-    GObjectPtr<WebKitWebsiteDataManager> data;
+    GRefPtr<WebKitWebsiteDataManager> data;
     if (profile) {
         g_autofree char* cache = g_build_filename(profile->c_str(), "cache", nullptr);
-        data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        data = GRefPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
             "base-data-directory", profile->c_str(), "base-cache-directory", cache, nullptr));
     } else {
-        data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(nullptr));
+        data = GRefPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(nullptr));
     }
     m_top_frame_key = TRY(make_invoke_key());
-    m_web_context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    m_web_context = GRefPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     // The browser model's memory cache lets the pages share one decoded copy of each
     // picture; the document-viewer model, without it, decodes them anew for every page
     // and the web process holds more.
@@ -277,8 +275,8 @@ runtime::Result<void> App::register_plugin_schemes()
                 return runtime::Error::from_message("the URI scheme " + name + " of plugin " + std::string(plugin->name())
                     + " is already registered");
             taken.push_back(name);
-            register_scheme(m_web_context.get(), name.c_str(), on_plugin_scheme_request, new PluginScheme { this, handler },
-                delete_owned<PluginScheme>);
+            register_scheme(m_web_context.get(), name.c_str(), on_plugin_scheme_request,
+                CallbackData<PluginScheme>::give(std::make_unique<PluginScheme>(this, handler)), CallbackData<PluginScheme>::destroy);
         }
     }
     return {};

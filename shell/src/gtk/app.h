@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gobject_ptr.h"
+#include "gref_ptr.h"
 #include "page_script_list.h"
 #include "quit_signals.h"
 
@@ -93,9 +93,9 @@ private:
     std::shared_ptr<StateStore> m_state = std::make_shared<StateStore>();
     std::mutex m_gate_lock;
 
-    GObjectPtr<WebKitWebContext> m_web_context;
+    GRefPtr<WebKitWebContext> m_web_context;
     std::vector<std::shared_ptr<AppWindow>> m_windows;
-    GMainLoop* m_loop { nullptr };
+    GRefPtr<GMainLoop> m_loop;
     bool m_running { false };
     std::optional<QuitSignals> m_quit_signals;
     std::optional<runtime::FatalFailure> m_loop_failure;

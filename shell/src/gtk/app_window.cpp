@@ -1,9 +1,9 @@
 #include "app_window.h"
 
 #include "app.h"
+#include "callback_data.h"
 #include "command_transport.h"
 #include "navigation_hold.h"
-#include "owned_data.h"
 #include "web_process_recovery.h"
 #include "window_icon.h"
 
@@ -24,8 +24,7 @@ struct WindowSignals {
 template<typename Callback>
 void connect(gpointer instance, char const* signal, Callback callback, App& app, std::shared_ptr<AppWindow> const& window)
 {
-    g_signal_connect_data(instance, signal, G_CALLBACK(callback), new WindowSignals { &app, window },
-        delete_owned_closure_data<WindowSignals>, GConnectFlags(0));
+    connect_signal(instance, signal, G_CALLBACK(callback), std::make_unique<WindowSignals>(&app, window));
 }
 
 gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer)
@@ -91,22 +90,21 @@ void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     });
 }
 
-GObjectPtr<WebKitUserContentManager> make_content_manager(std::vector<PageScript> const& scripts)
+GRefPtr<WebKitUserContentManager> make_content_manager(std::vector<PageScript> const& scripts)
 {
-    auto manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    auto manager = GRefPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     for (auto const& source : scripts) {
         auto frames = source.top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
-        auto* script = webkit_user_script_new(source.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-            nullptr, nullptr);
+        g_autoptr(WebKitUserScript) script = webkit_user_script_new(source.source.c_str(), frames,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(manager.get(), script);
-        webkit_user_script_unref(script);
     }
     return manager;
 }
 
-GObjectPtr<WebKitSettings> make_webview_settings(WindowSettings const& settings)
+GRefPtr<WebKitSettings> make_webview_settings(WindowSettings const& settings)
 {
-    auto web_settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+    auto web_settings = GRefPtr<WebKitSettings>::adopt(webkit_settings_new());
     // A 2D canvas game needs no GPU compositing; the web process is much smaller without it.
     webkit_settings_set_hardware_acceleration_policy(web_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // Pages left are not kept for going back: each kept page holds its pictures and
@@ -124,7 +122,7 @@ WebKitWebView* make_webview(WindowInputs const& inputs, WebKitUserContentManager
 {
     // Autoplay must be allowed when the view is made: the stage pages start their
     // sound without a gesture.
-    auto policies = GObjectPtr<WebKitWebsitePolicies>::adopt(
+    auto policies = GRefPtr<WebKitWebsitePolicies>::adopt(
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
     auto settings = make_webview_settings(inputs.settings);
     auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", inputs.web_context, "user-content-manager", content,

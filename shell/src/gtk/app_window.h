@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gobject_ptr.h"
+#include "gref_ptr.h"
 #include "page_script_list.h"
 
 #include <shoji/icon.h>

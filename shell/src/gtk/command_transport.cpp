@@ -1,6 +1,8 @@
 #include "command_transport.h"
 
 #include "app.h"
+#include "callback_data.h"
+#include "gref_ptr.h"
 #include "main_thread.h"
 #include "scheme_request.h"
 
@@ -18,7 +20,7 @@ namespace {
 class PendingSchemeRequest {
 public:
     explicit PendingSchemeRequest(WebKitURISchemeRequest* request)
-        : m_request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)))
+        : m_request(GRefPtr<WebKitURISchemeRequest>::retain(request))
     {
     }
 
@@ -26,10 +28,9 @@ public:
     {
         if (!m_request)
             return;
-        run_on_main_thread([request = m_request] {
+        run_on_main_thread([request = std::move(m_request)] {
             g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the command call got no answer");
-            webkit_uri_scheme_request_finish_error(request, error);
-            g_object_unref(request);
+            webkit_uri_scheme_request_finish_error(request.get(), error);
         });
     }
     PendingSchemeRequest(PendingSchemeRequest const&) = delete;
@@ -37,14 +38,14 @@ public:
 
     void finish(SchemeResponse response)
     {
-        run_on_main_thread([request = std::exchange(m_request, nullptr), response = std::move(response)]() mutable {
-            finish_scheme_request(request, std::move(response));
-            g_object_unref(request);
+        run_on_main_thread([request = std::move(m_request), response = std::move(response)]() mutable {
+            finish_scheme_request(request.get(), std::move(response));
         });
     }
 
 private:
-    WebKitURISchemeRequest* m_request; // one reference, handed to the main thread with the answer
+    // Handed to the main thread with the answer; the last reference goes there too.
+    GRefPtr<WebKitURISchemeRequest> m_request;
 };
 
 // The channel takes calls of the top-level document only, so its address is the caller's.
@@ -94,8 +95,8 @@ void answer_command_scheme_request(App& app, WebKitURISchemeRequest* request)
 void register_command_message_handler(App& app, WebKitUserContentManager* content, std::shared_ptr<AppWebview> const& webview)
 {
     std::string signal = "script-message-received::" + std::string(message_channel_name);
-    g_signal_connect_data(content, signal.c_str(), G_CALLBACK(on_command_message_received), new MessageSignals { &app, webview },
-        [](gpointer data, GClosure*) { delete static_cast<MessageSignals*>(data); }, GConnectFlags(0));
+    connect_signal(content, signal.c_str(), G_CALLBACK(on_command_message_received),
+        std::make_unique<MessageSignals>(&app, webview));
     webkit_user_content_manager_register_script_message_handler(content, std::string(message_channel_name).c_str());
 }
 

@@ -2,7 +2,7 @@
 
 #include "app.h"
 #include "app_window.h"
-#include "owned_data.h"
+#include "callback_data.h"
 
 #include "core/recent_ends.h"
 
@@ -62,8 +62,8 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 void recover_web_process(App& app, std::shared_ptr<AppWindow> const& window, std::string start_url)
 {
-    g_signal_connect_data(window->webview()->view(), "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-        new Recovery { &app, window, std::move(start_url) }, delete_owned_closure_data<Recovery>, GConnectFlags(0));
+    connect_signal(window->webview()->view(), "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+        std::make_unique<Recovery>(&app, window, std::move(start_url)));
 }
 
 }
