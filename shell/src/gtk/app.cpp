@@ -8,6 +8,7 @@
 #include "profile_folder.h"
 #include "scheme_request.h"
 #include "shell_scripts.h"
+#include "window_creation.h"
 #include "window_queries.h"
 
 #include "core/invoke_key.h"
@@ -27,36 +28,10 @@ namespace {
 constexpr char page_scheme[] = "shoji";
 constexpr char command_scheme[] = "shoji-ipc";
 
-void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app)
-{
-    runtime::guarded("on_page_scheme_request", [&] { static_cast<App*>(app)->answer_page_request(request); });
-}
-
-void on_command_scheme_request(WebKitURISchemeRequest* request, gpointer app)
-{
-    runtime::guarded("on_command_scheme_request", [&] { answer_command_scheme_request(*static_cast<App*>(app), request); });
-}
-
 struct PluginScheme {
     App* app;
     SchemeHandler handler;
 };
-
-void on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer data)
-{
-    runtime::guarded("on_plugin_scheme_request", [&] {
-        auto* scheme = static_cast<PluginScheme*>(data);
-        WebviewRef webview = scheme->app->webview_for(webkit_uri_scheme_request_get_web_view(request));
-        finish_scheme_request(request, scheme->handler(webview, read_scheme_request(request)));
-    });
-}
-
-gboolean on_loop_ready_cb(gpointer data)
-{
-    auto* app = static_cast<App*>(data);
-    app->run_in_loop("on_loop_ready", [app] { app->run_loop_ready(); });
-    return G_SOURCE_REMOVE;
-}
 
 // Registered schemes are secure (like https) and answer cross-origin fetches, but are
 // never local: a local scheme's pictures taint a canvas that reads them back.
@@ -86,6 +61,39 @@ std::string start_url_of(WindowSettings const& settings, BuildSettings const& bu
     return std::string(page_origin) + "/" + std::string(path);
 }
 
+}
+
+void App::on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app)
+{
+    runtime::guarded("on_page_scheme_request", [&] {
+        char const* path = webkit_uri_scheme_request_get_path(request);
+        finish_scheme_request(request, answer_page_path(path ? path : "", static_cast<App*>(app)->m_context.assets.get()));
+    });
+}
+
+void App::on_command_scheme_request(WebKitURISchemeRequest* request, gpointer data)
+{
+    runtime::guarded("on_command_scheme_request", [&] {
+        auto* app = static_cast<App*>(data);
+        answer_command_scheme_request(app->dispatch_context(), app->webview_for(webkit_uri_scheme_request_get_web_view(request)),
+            request);
+    });
+}
+
+void App::on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer data)
+{
+    runtime::guarded("on_plugin_scheme_request", [&] {
+        auto& scheme = CallbackData<PluginScheme>::of(data);
+        WebviewRef webview = scheme.app->webview_for(webkit_uri_scheme_request_get_web_view(request));
+        finish_scheme_request(request, scheme.handler(webview, read_scheme_request(request)));
+    });
+}
+
+gboolean App::on_loop_ready_cb(gpointer data)
+{
+    auto* app = static_cast<App*>(data);
+    app->run_in_loop("on_loop_ready", [app] { app->run_loop_ready(); });
+    return G_SOURCE_REMOVE;
 }
 
 App::App(AppBuilder builder, AppContext context)
@@ -236,12 +244,6 @@ void App::window_destroyed(AppWindow& window)
     g_main_loop_quit(m_loop.get());
 }
 
-void App::answer_page_request(WebKitURISchemeRequest* request)
-{
-    char const* path = webkit_uri_scheme_request_get_path(request);
-    finish_scheme_request(request, answer_page_path(path ? path : "", m_context.assets.get()));
-}
-
 runtime::Result<void> App::ensure_web_context()
 {
     if (m_web_context)
@@ -298,8 +300,9 @@ runtime::Result<void> App::create_windows()
         TRY(ensure_web_context());
         auto scripts = page_scripts_for(settings.label, settings.label);
         auto const& icon = m_context.default_window_icon;
+        auto commands = dispatch_context();
         WindowInputs inputs { settings, icon ? &*icon : nullptr, m_web_context.get(), scripts,
-            start_url_of(settings, m_context.settings.build) };
+            start_url_of(settings, m_context.settings.build), commands, m_top_frame_key };
         auto window = TRY(create_app_window(*this, inputs));
         m_windows.push_back(window);
         for (auto& plugin : m_plugins) {

@@ -1,6 +1,5 @@
-#include "app_window.h"
+#include "window_creation.h"
 
-#include "app.h"
 #include "callback_data.h"
 #include "command_transport.h"
 #include "navigation_hold.h"
@@ -17,14 +16,14 @@ namespace {
 // What each signal handler of a window or its web view is given; one copy per
 // connection, freed with it.
 struct WindowSignals {
-    App* app;
+    WindowHost* host;
     std::weak_ptr<AppWindow> window;
 };
 
 template<typename Callback>
-void connect(gpointer instance, char const* signal, Callback callback, App& app, std::shared_ptr<AppWindow> const& window)
+void connect(gpointer instance, char const* signal, Callback callback, WindowHost& host, std::shared_ptr<AppWindow> const& window)
 {
-    connect_signal(instance, signal, G_CALLBACK(callback), std::make_unique<WindowSignals>(&app, window));
+    connect_signal(instance, signal, G_CALLBACK(callback), std::make_unique<WindowSignals>(&host, window));
 }
 
 gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer)
@@ -36,9 +35,9 @@ gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer)
 void on_window_destroy(GtkWidget*, gpointer data)
 {
     auto* signals = static_cast<WindowSignals*>(data);
-    signals->app->run_in_loop("on_window_destroy", [signals] {
+    signals->host->run_in_loop("on_window_destroy", [signals] {
         if (auto window = signals->window.lock())
-            signals->app->window_destroyed(*window);
+            signals->host->window_destroyed(*window);
     });
 }
 
@@ -50,7 +49,7 @@ gboolean on_webview_decide_policy(WebKitWebView* view, WebKitPolicyDecision* dec
     // A filter that fails allows nothing; its failure leaves the loop.
     bool allowed = false;
     bool held = false;
-    signals->app->run_in_loop("on_webview_decide_policy", [&] {
+    signals->host->run_in_loop("on_webview_decide_policy", [&] {
         auto window = signals->window.lock();
         if (!window) {
             allowed = true;
@@ -58,7 +57,7 @@ gboolean on_webview_decide_policy(WebKitWebView* view, WebKitPolicyDecision* dec
         }
         auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        allowed = signals->app->allow_navigation(*window->webview(), uri ? uri : "");
+        allowed = signals->host->allow_navigation(*window->webview(), uri ? uri : "");
         if (!allowed || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return;
         // The page stays while its sounds start: it may have played one just before leaving.
@@ -77,7 +76,7 @@ void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED)
         return;
     auto* signals = static_cast<WindowSignals*>(data);
-    signals->app->run_in_loop("on_webview_load_changed", [&] {
+    signals->host->run_in_loop("on_webview_load_changed", [&] {
         auto window = signals->window.lock();
         if (!window)
             return;
@@ -86,7 +85,7 @@ void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
             event == WEBKIT_LOAD_STARTED ? PageLoadNotice::Event::Started : PageLoadNotice::Event::Finished,
             uri ? uri : "",
         };
-        signals->app->notify_page_load(*window->webview(), notice);
+        signals->host->notify_page_load(*window->webview(), notice);
     });
 }
 
@@ -202,7 +201,7 @@ GtkWindow* make_window(WindowInputs const& inputs)
 
 }
 
-runtime::Result<std::shared_ptr<AppWindow>> create_app_window(App& app, WindowInputs const& inputs)
+runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, WindowInputs const& inputs)
 {
     auto const& settings = inputs.settings;
     auto content = make_content_manager(inputs.page_scripts);
@@ -212,13 +211,13 @@ runtime::Result<std::shared_ptr<AppWindow>> create_app_window(App& app, WindowIn
 
     auto webview = std::make_shared<AppWebview>(settings.label, settings.label, view);
     auto app_window = std::make_shared<AppWindow>(settings.label, window, webview);
-    register_command_message_handler(app, content.get(), webview);
+    register_command_message_handler(content.get(), webview, inputs.commands, std::string(inputs.top_frame_key));
 
     g_signal_connect(window, "delete-event", G_CALLBACK(on_window_delete), nullptr);
-    connect(window, "destroy", on_window_destroy, app, app_window);
-    connect(view, "decide-policy", on_webview_decide_policy, app, app_window);
-    connect(view, "load-changed", on_webview_load_changed, app, app_window);
-    recover_web_process(app, app_window, inputs.start_url);
+    connect(window, "destroy", on_window_destroy, host, app_window);
+    connect(view, "decide-policy", on_webview_decide_policy, host, app_window);
+    connect(view, "load-changed", on_webview_load_changed, host, app_window);
+    recover_web_process(host, app_window, inputs.start_url);
 
     webkit_web_view_load_uri(view, inputs.start_url.c_str());
     if (settings.visible) {
