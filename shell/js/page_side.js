@@ -26,7 +26,7 @@
     // the page has asked for so far is playing or has failed, so that no pipeline is
     // still starting up when the page goes. A play asked for once the page is leaving
     // is not started at all.
-    var pageScheme = "shoji:";
+    var pageScheme = __SHOJI_PAGE_PROTOCOL__;
     var mediaProto = HTMLMediaElement.prototype;
     var nativePlay = mediaProto.play;
     var nativeLoad = mediaProto.load;

@@ -4,6 +4,8 @@
 // requests and responses, and the fallback message channel's messages and answer
 // scripts. The GTK backend moves the bytes; everything it decides is here.
 
+#include "scheme_names.h"
+
 #include <shoji/dispatcher.h>
 #include <shoji/plugin.h>
 
@@ -14,11 +16,6 @@
 
 namespace shoji {
 
-inline constexpr std::string_view page_scheme = "shoji";
-inline constexpr std::string_view command_scheme = "shoji-ipc";
-// The page posts each call to this address followed by the percent-encoded name. The
-// name is the query: a path would lose "." and ".." to the address parser.
-inline constexpr std::string_view command_url_prefix = "shoji-ipc://localhost/?";
 inline constexpr std::string_view message_channel_name = "shojiIpc";
 
 inline constexpr std::string_view invoke_key_header = "Shoji-Invoke-Key";

@@ -12,6 +12,7 @@
 #include "window_queries.h"
 
 #include "core/invoke_key.h"
+#include "core/scheme_names.h"
 
 #include <shoji/builtin_plugins.h>
 
@@ -25,9 +26,6 @@ namespace shoji::gtk {
 
 namespace {
 
-constexpr char page_scheme[] = "shoji";
-constexpr char command_scheme[] = "shoji-ipc";
-
 struct PluginScheme {
     App* app;
     SchemeHandler handler;
@@ -35,13 +33,14 @@ struct PluginScheme {
 
 // Registered schemes are secure (like https) and answer cross-origin fetches, but are
 // never local: a local scheme's pictures taint a canvas that reads them back.
-void register_scheme(WebKitWebContext* context, char const* name, WebKitURISchemeRequestCallback callback,
+void register_scheme(WebKitWebContext* context, std::string_view scheme, WebKitURISchemeRequestCallback callback,
     gpointer data, GDestroyNotify destroy)
 {
-    webkit_web_context_register_uri_scheme(context, name, callback, data, destroy);
+    std::string const name(scheme);
+    webkit_web_context_register_uri_scheme(context, name.c_str(), callback, data, destroy);
     auto* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, name);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name);
+    webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
 }
 
 std::string start_url_of(WindowSettings const& settings, BuildSettings const& build)
@@ -263,6 +262,7 @@ runtime::Result<void> App::ensure_web_context()
     // picture; the document-viewer model, without it, decodes them anew for every page
     // and the web process holds more.
     webkit_web_context_set_cache_model(m_web_context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    // Given this App with nothing to release: it outlives the callbacks (see app.h).
     register_scheme(m_web_context.get(), page_scheme, on_page_scheme_request, this, nullptr);
     register_scheme(m_web_context.get(), command_scheme, on_command_scheme_request, this, nullptr);
     return register_plugin_schemes();
@@ -270,23 +270,24 @@ runtime::Result<void> App::ensure_web_context()
 
 runtime::Result<void> App::register_plugin_schemes()
 {
-    std::vector<std::string> taken { page_scheme, command_scheme };
+    std::vector<std::string> taken { std::string(page_scheme), std::string(command_scheme) };
     for (auto const& plugin : m_plugins) {
         for (auto const& [name, handler] : plugin->description().scheme_handlers) {
             if (std::ranges::find(taken, name) != taken.end())
                 return runtime::Error::from_message("the URI scheme " + name + " of plugin " + std::string(plugin->name())
                     + " is already registered");
             taken.push_back(name);
-            register_scheme(m_web_context.get(), name.c_str(), on_plugin_scheme_request,
+            register_scheme(m_web_context.get(), name, on_plugin_scheme_request,
                 CallbackData<PluginScheme>::give(std::make_unique<PluginScheme>(this, handler)), CallbackData<PluginScheme>::destroy);
         }
     }
     return {};
 }
 
-std::vector<PageScript> App::page_scripts_for(std::string_view window_label, std::string_view webview_label) const
+runtime::Result<std::vector<PageScript>> App::page_scripts_for(std::string_view window_label,
+    std::string_view webview_label) const
 {
-    auto shell = shell_page_scripts();
+    auto shell = TRY(shell_page_scripts());
     shell.invocation_script = m_invocation_script;
     shell.top_frame_key = m_top_frame_key;
     return page_script_list(shell, labels_script(window_label, webview_label), m_plugins, m_context.global_page_scripts);
@@ -298,7 +299,7 @@ runtime::Result<void> App::create_windows()
         if (!settings.create)
             continue;
         TRY(ensure_web_context());
-        auto scripts = page_scripts_for(settings.label, settings.label);
+        auto scripts = TRY(page_scripts_for(settings.label, settings.label));
         auto const& icon = m_context.default_window_icon;
         auto commands = dispatch_context();
         WindowInputs inputs { settings, icon ? &*icon : nullptr, m_web_context.get(), scripts,

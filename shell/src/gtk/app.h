@@ -76,7 +76,8 @@ private:
     WindowDirectory window_directory();
     runtime::Result<void> ensure_web_context();
     runtime::Result<void> register_plugin_schemes();
-    std::vector<PageScript> page_scripts_for(std::string_view window_label, std::string_view webview_label) const;
+    runtime::Result<std::vector<PageScript>> page_scripts_for(std::string_view window_label,
+        std::string_view webview_label) const;
     // What handle_command_request needs; valid while the application lives.
     DispatchContext dispatch_context();
     // The web view behind a WebKit view of this application, or null.
