@@ -24,7 +24,7 @@
     var invokeKey = __SHOJI_INVOKE_KEY__;
     var topFrameKey = internal.topFrameKey;
     delete internal.topFrameKey;
-    var commandUrl = "shoji-ipc://localhost/?";
+    var commandUrl = __SHOJI_COMMAND_URL__;
     var overMessages = false;
 
     function isBytes(args) {

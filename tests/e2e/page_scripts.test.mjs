@@ -9,8 +9,11 @@ import { launchChromium } from './lib/chromium.mjs';
 
 const script = (name) => readFile(new URL(`../../shell/js/${name}`, import.meta.url), 'utf8');
 const key = 'test0123456789abcdef';
-const pageSide = await script('page_side.js');
-const commandCall = (await script('command_call.js')).replace('__SHOJI_INVOKE_KEY__', JSON.stringify(key));
+// Filled in as the shell fills them: the scheme names, and this run's key.
+const pageSide = (await readFile(process.env.TOLVAN_PAGE_SIDE_SCRIPT, 'utf8')).replace('__SHOJI_PAGE_PROTOCOL__', JSON.stringify('shoji:'));
+const commandCall = (await script('command_call.js'))
+    .replace('__SHOJI_COMMAND_URL__', JSON.stringify('shoji-ipc://localhost/?'))
+    .replace('__SHOJI_INVOKE_KEY__', JSON.stringify(key));
 const core = await script('core.js');
 const pageApi = await script('page_api.js');
 const linkPluginApi = await script('link_plugin_api.js');

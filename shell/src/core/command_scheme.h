@@ -5,6 +5,7 @@
 // scripts. The GTK backend moves the bytes; everything it decides is here.
 
 #include "dispatcher.h"
+#include "scheme_names.h"
 
 #include <shoji/plugin.h>
 
@@ -15,11 +16,6 @@
 
 namespace shoji {
 
-inline constexpr std::string_view page_scheme = "shoji";
-inline constexpr std::string_view command_scheme = "shoji-ipc";
-// The page posts each call to this address followed by the percent-encoded name. The
-// name is the query: a path would lose "." and ".." to the address parser.
-inline constexpr std::string_view command_url_prefix = "shoji-ipc://localhost/?";
 inline constexpr std::string_view message_channel_name = "shojiIpc";
 
 inline constexpr std::string_view invoke_key_header = "Shoji-Invoke-Key";

@@ -1,16 +1,18 @@
 #include "app.h"
 
 #include "app_window.h"
+#include "callback_data.h"
 #include "command_transport.h"
-#include "owned_data.h"
 #include "page_scheme.h"
 #include "page_script_list.h"
 #include "profile_folder.h"
 #include "scheme_request.h"
 #include "shell_scripts.h"
+#include "window_creation.h"
 #include "window_queries.h"
 
 #include "core/invoke_key.h"
+#include "core/scheme_names.h"
 #include "plugins/builtin_plugins.h"
 
 #include <shoji/page_serving.h>
@@ -23,49 +25,21 @@ namespace shoji::gtk {
 
 namespace {
 
-constexpr char page_scheme[] = "shoji";
-constexpr char command_scheme[] = "shoji-ipc";
-
-void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app)
-{
-    runtime::guarded("on_page_scheme_request", [&] { static_cast<App*>(app)->answer_page_request(request); });
-}
-
-void on_command_scheme_request(WebKitURISchemeRequest* request, gpointer app)
-{
-    runtime::guarded("on_command_scheme_request", [&] { answer_command_scheme_request(*static_cast<App*>(app), request); });
-}
-
 struct PluginScheme {
     App* app;
     SchemeHandler handler;
 };
 
-void on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer data)
-{
-    runtime::guarded("on_plugin_scheme_request", [&] {
-        auto* scheme = static_cast<PluginScheme*>(data);
-        WebviewRef webview = scheme->app->webview_for(webkit_uri_scheme_request_get_web_view(request));
-        finish_scheme_request(request, scheme->handler(webview, read_scheme_request(request)));
-    });
-}
-
-gboolean on_loop_ready_cb(gpointer data)
-{
-    auto* app = static_cast<App*>(data);
-    app->run_in_loop("on_loop_ready", [app] { app->run_loop_ready(); });
-    return G_SOURCE_REMOVE;
-}
-
 // Registered schemes are secure (like https) and answer cross-origin fetches, but are
 // never local: a local scheme's pictures taint a canvas that reads them back.
-void register_scheme(WebKitWebContext* context, char const* name, WebKitURISchemeRequestCallback callback,
+void register_scheme(WebKitWebContext* context, std::string_view scheme, WebKitURISchemeRequestCallback callback,
     gpointer data, GDestroyNotify destroy)
 {
-    webkit_web_context_register_uri_scheme(context, name, callback, data, destroy);
+    std::string const name(scheme);
+    webkit_web_context_register_uri_scheme(context, name.c_str(), callback, data, destroy);
     auto* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, name);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name);
+    webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
 }
 
 std::string start_url_of(WindowSettings const& settings, BuildSettings const& build)
@@ -85,6 +59,39 @@ std::string start_url_of(WindowSettings const& settings, BuildSettings const& bu
     return std::string(page_origin) + "/" + std::string(path);
 }
 
+}
+
+void App::on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app)
+{
+    runtime::guarded("on_page_scheme_request", [&] {
+        char const* path = webkit_uri_scheme_request_get_path(request);
+        finish_scheme_request(request, answer_page_path(path ? path : "", static_cast<App*>(app)->m_context.assets.get()));
+    });
+}
+
+void App::on_command_scheme_request(WebKitURISchemeRequest* request, gpointer data)
+{
+    runtime::guarded("on_command_scheme_request", [&] {
+        auto* app = static_cast<App*>(data);
+        answer_command_scheme_request(app->dispatch_context(), app->webview_for(webkit_uri_scheme_request_get_web_view(request)),
+            request);
+    });
+}
+
+void App::on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer data)
+{
+    runtime::guarded("on_plugin_scheme_request", [&] {
+        auto& scheme = CallbackData<PluginScheme>::of(data);
+        WebviewRef webview = scheme.app->webview_for(webkit_uri_scheme_request_get_web_view(request));
+        finish_scheme_request(request, scheme.handler(webview, read_scheme_request(request)));
+    });
+}
+
+gboolean App::on_loop_ready_cb(gpointer data)
+{
+    auto* app = static_cast<App*>(data);
+    app->run_in_loop("on_loop_ready", [app] { app->run_loop_ready(); });
+    return G_SOURCE_REMOVE;
 }
 
 App::App(AppBuilder builder, AppContext context)
@@ -136,8 +143,6 @@ App::~App()
     windows.clear();
     // Plugins go before the context they may refer to.
     m_plugins.clear();
-    if (m_loop)
-        g_main_loop_unref(m_loop);
 }
 
 runtime::Result<void> App::build()
@@ -161,13 +166,13 @@ runtime::Result<void> App::build()
 
 int App::run()
 {
-    m_loop = g_main_loop_new(nullptr, FALSE);
+    m_loop = GRefPtr<GMainLoop>::adopt(g_main_loop_new(nullptr, FALSE));
     m_running = true;
     g_idle_add(on_loop_ready_cb, this);
     // The system's quit request leaves the loop as the last window's closing does,
     // without an exit request that could be refused.
-    m_quit_signals.emplace([this] { g_main_loop_quit(m_loop); });
-    g_main_loop_run(m_loop);
+    m_quit_signals.emplace([this] { g_main_loop_quit(m_loop.get()); });
+    g_main_loop_run(m_loop.get());
     m_running = false;
     if (auto failure = std::exchange(m_loop_failure, std::nullopt))
         runtime::resume_failure(std::move(*failure));
@@ -183,7 +188,7 @@ void App::run_in_loop(char const* where, std::function<void()> const& body) noex
     if (!failure || m_loop_failure)
         return;
     m_loop_failure = std::move(failure);
-    g_main_loop_quit(m_loop);
+    g_main_loop_quit(m_loop.get());
 }
 
 void App::run_loop_ready()
@@ -234,13 +239,7 @@ void App::window_destroyed(AppWindow& window)
         return;
     // Nothing here refuses the exit request.
     send_event(AppEvent { AppEvent::Kind::ExitRequested, 0 });
-    g_main_loop_quit(m_loop);
-}
-
-void App::answer_page_request(WebKitURISchemeRequest* request)
-{
-    char const* path = webkit_uri_scheme_request_get_path(request);
-    finish_scheme_request(request, answer_page_path(path ? path : "", m_context.assets.get()));
+    g_main_loop_quit(m_loop.get());
 }
 
 runtime::Result<void> App::ensure_web_context()
@@ -248,20 +247,21 @@ runtime::Result<void> App::ensure_web_context()
     if (m_web_context)
         return {};
     auto profile = TRY(ensure_profile_folder(m_context.settings.identifier));
-    GObjectPtr<WebKitWebsiteDataManager> data;
+    GRefPtr<WebKitWebsiteDataManager> data;
     if (profile) {
         g_autofree char* cache = g_build_filename(profile->c_str(), "cache", nullptr);
-        data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        data = GRefPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
             "base-data-directory", profile->c_str(), "base-cache-directory", cache, nullptr));
     } else {
-        data = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(nullptr));
+        data = GRefPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(nullptr));
     }
     m_top_frame_key = TRY(make_invoke_key());
-    m_web_context = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    m_web_context = GRefPtr<WebKitWebContext>::adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     // The browser model's memory cache lets the pages share one decoded copy of each
     // picture; the document-viewer model, without it, decodes them anew for every page
     // and the web process holds more.
     webkit_web_context_set_cache_model(m_web_context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    // Given this App with nothing to release: it outlives the callbacks (see app.h).
     register_scheme(m_web_context.get(), page_scheme, on_page_scheme_request, this, nullptr);
     register_scheme(m_web_context.get(), command_scheme, on_command_scheme_request, this, nullptr);
     return register_plugin_schemes();
@@ -269,23 +269,24 @@ runtime::Result<void> App::ensure_web_context()
 
 runtime::Result<void> App::register_plugin_schemes()
 {
-    std::vector<std::string> taken { page_scheme, command_scheme };
+    std::vector<std::string> taken { std::string(page_scheme), std::string(command_scheme) };
     for (auto const& plugin : m_plugins) {
         for (auto const& [name, handler] : plugin->description().scheme_handlers) {
             if (std::ranges::find(taken, name) != taken.end())
                 return runtime::Error::from_message("the URI scheme " + name + " of plugin " + std::string(plugin->name())
                     + " is already registered");
             taken.push_back(name);
-            register_scheme(m_web_context.get(), name.c_str(), on_plugin_scheme_request, new PluginScheme { this, handler },
-                delete_owned<PluginScheme>);
+            register_scheme(m_web_context.get(), name, on_plugin_scheme_request,
+                CallbackData<PluginScheme>::give(std::make_unique<PluginScheme>(this, handler)), CallbackData<PluginScheme>::destroy);
         }
     }
     return {};
 }
 
-std::vector<PageScript> App::page_scripts_for(std::string_view window_label, std::string_view webview_label) const
+runtime::Result<std::vector<PageScript>> App::page_scripts_for(std::string_view window_label,
+    std::string_view webview_label) const
 {
-    auto shell = shell_page_scripts();
+    auto shell = TRY(shell_page_scripts());
     shell.invocation_script = m_invocation_script;
     shell.top_frame_key = m_top_frame_key;
     return page_script_list(shell, labels_script(window_label, webview_label), m_plugins, m_context.global_page_scripts);
@@ -297,10 +298,11 @@ runtime::Result<void> App::create_windows()
         if (!settings.create)
             continue;
         TRY(ensure_web_context());
-        auto scripts = page_scripts_for(settings.label, settings.label);
+        auto scripts = TRY(page_scripts_for(settings.label, settings.label));
         auto const& icon = m_context.default_window_icon;
+        auto commands = dispatch_context();
         WindowInputs inputs { settings, icon ? &*icon : nullptr, m_web_context.get(), scripts,
-            start_url_of(settings, m_context.settings.build) };
+            start_url_of(settings, m_context.settings.build), commands, m_top_frame_key };
         auto window = TRY(create_app_window(*this, inputs));
         m_windows.push_back(window);
         for (auto& plugin : m_plugins) {

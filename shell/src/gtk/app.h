@@ -1,8 +1,9 @@
 #pragma once
 
-#include "gobject_ptr.h"
+#include "gref_ptr.h"
 #include "page_script_list.h"
 #include "quit_signals.h"
+#include "window_host.h"
 
 #include "core/dispatcher.h"
 #include "plugins/builtin_plugins.h"
@@ -29,8 +30,10 @@ class AppWindow;
 
 // The running application: owns the builder's and the context's parts, the one
 // WebKitWebContext, the windows with their web views and the scheme handlers. Lives
-// on the main thread.
-class App final : public AppHandle {
+// on the main thread. Every callback that GLib, GTK or WebKit is given this App for
+// (the schemes, the loop's first idle, the windows' signals) comes from the main
+// loop, which runs only inside run(): the App outlives each of them.
+class App final : public AppHandle, private WindowHost {
 public:
     App(AppBuilder builder, AppContext context);
     ~App() override;
@@ -50,39 +53,36 @@ public:
     // is reported at once and travels on from here after the loop has stopped.
     int run();
 
+    // Hands `event` to every plugin's event hook, in list order.
+    void send_event(AppEvent const& event);
+
+private:
     // Runs `body` for the callback `where` on the main thread. While the loop runs, a
     // fatal failure escaping it (every C++ exception is one) tells the loop to stop
     // and travels on from run(); the first such failure is the one that travels.
     // Outside the loop no failure may pass: the process ends with an abort line.
-    void run_in_loop(char const* where, std::function<void()> const& body) noexcept;
+    void run_in_loop(char const* where, std::function<void()> const& body) noexcept override;
+    bool allow_navigation(Webview& webview, std::string_view url) override;
+    void notify_page_load(Webview& webview, PageLoadNotice const& notice) override;
+    void window_destroyed(AppWindow& window) override;
 
-    // Hands `event` to every plugin's event hook, in list order.
-    void send_event(AppEvent const& event);
+    static void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app);
+    static void on_command_scheme_request(WebKitURISchemeRequest* request, gpointer app);
+    static void on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer scheme);
+    static gboolean on_loop_ready_cb(gpointer app);
 
-    AppContext const& context() const { return m_context; }
-    PluginList const& plugins() const { return m_plugins; }
-    std::string_view invoke_key() const { return m_invoke_key; }
-    // The key that only top-level documents are given, for the message channel.
-    std::string_view top_frame_key() const { return m_top_frame_key; }
-    // What handle_command_request needs; valid while the application lives.
-    DispatchContext dispatch_context();
-    // The web view behind a WebKit view of this application, or null.
-    std::shared_ptr<AppWebview> webview_for(WebKitWebView* view) const;
-
-    // Asked by the web views.
-    bool allow_navigation(Webview& webview, std::string_view url);
-    void notify_page_load(Webview& webview, PageLoadNotice const& notice);
-    void window_destroyed(AppWindow& window);
-    void answer_page_request(WebKitURISchemeRequest* request);
     // The loop's first idle: the windows, or the setup-failure report.
     void run_loop_ready();
-
-private:
     runtime::Result<void> create_windows();
     WindowDirectory window_directory();
     runtime::Result<void> ensure_web_context();
     runtime::Result<void> register_plugin_schemes();
-    std::vector<PageScript> page_scripts_for(std::string_view window_label, std::string_view webview_label) const;
+    runtime::Result<std::vector<PageScript>> page_scripts_for(std::string_view window_label,
+        std::string_view webview_label) const;
+    // What handle_command_request needs; valid while the application lives.
+    DispatchContext dispatch_context();
+    // The web view behind a WebKit view of this application, or null.
+    std::shared_ptr<AppWebview> webview_for(WebKitWebView* view) const;
 
     AppContext m_context;
     PluginList m_plugins;
@@ -90,13 +90,13 @@ private:
     std::function<runtime::Result<void>(AppHandle&)> m_setup;
     std::string m_invoke_key;
     std::string m_invocation_script;
-    std::string m_top_frame_key; // drawn with the web context
+    std::string m_top_frame_key; // drawn with the web context, for the message channel
     std::shared_ptr<StateStore> m_state = std::make_shared<StateStore>();
     std::mutex m_gate_lock;
 
-    GObjectPtr<WebKitWebContext> m_web_context;
+    GRefPtr<WebKitWebContext> m_web_context;
     std::vector<std::shared_ptr<AppWindow>> m_windows;
-    GMainLoop* m_loop { nullptr };
+    GRefPtr<GMainLoop> m_loop;
     bool m_running { false };
     std::optional<QuitSignals> m_quit_signals;
     std::optional<runtime::FatalFailure> m_loop_failure;

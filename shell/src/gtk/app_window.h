@@ -1,24 +1,14 @@
 #pragma once
 
-#include "gobject_ptr.h"
-#include "page_script_list.h"
-
-#include <shoji/icon.h>
 #include <shoji/webview.h>
-#include <shoji/window_settings.h>
-
-#include <runtime/result.h>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace shoji::gtk {
-
-class App;
 
 // One web view of a window.
 class AppWebview final : public Webview {
@@ -39,10 +29,10 @@ public:
 private:
     std::string m_label;
     std::string m_window_label;
-    WebKitWebView* m_view;
+    WebKitWebView* m_view; // not owned: the window holds its view
 };
 
-// One window with its web view.
+// One window with its web view. Both are forgotten (null) once the window is gone.
 class AppWindow final : public Window {
 public:
     AppWindow(std::string label, GtkWindow* window, std::shared_ptr<AppWebview> webview)
@@ -63,19 +53,8 @@ public:
 
 private:
     std::string m_label;
-    GtkWindow* m_window;
+    GtkWindow* m_window; // not owned: GTK holds a toplevel window until it is destroyed
     std::shared_ptr<AppWebview> m_webview;
 };
-
-struct WindowInputs {
-    WindowSettings const& settings;
-    IconImage const* icon;                     // the default window icon, if any
-    WebKitWebContext* web_context;
-    std::vector<PageScript> const& page_scripts; // at document start, in this order
-    std::string start_url;
-};
-
-// Makes the window of `inputs.settings` with its web view and loads the start page.
-runtime::Result<std::shared_ptr<AppWindow>> create_app_window(App& app, WindowInputs const& inputs);
 
 }

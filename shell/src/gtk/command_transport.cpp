@@ -1,6 +1,7 @@
 #include "command_transport.h"
 
-#include "app.h"
+#include "callback_data.h"
+#include "gref_ptr.h"
 #include "main_thread.h"
 #include "scheme_request.h"
 
@@ -18,7 +19,7 @@ namespace {
 class PendingSchemeRequest {
 public:
     explicit PendingSchemeRequest(WebKitURISchemeRequest* request)
-        : m_request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)))
+        : m_request(GRefPtr<WebKitURISchemeRequest>::retain(request))
     {
     }
 
@@ -26,10 +27,9 @@ public:
     {
         if (!m_request)
             return;
-        run_on_main_thread([request = m_request] {
+        run_on_main_thread([request = std::move(m_request)] {
             g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the command call got no answer");
-            webkit_uri_scheme_request_finish_error(request, error);
-            g_object_unref(request);
+            webkit_uri_scheme_request_finish_error(request.get(), error);
         });
     }
     PendingSchemeRequest(PendingSchemeRequest const&) = delete;
@@ -37,25 +37,26 @@ public:
 
     void finish(SchemeResponse response)
     {
-        run_on_main_thread([request = std::exchange(m_request, nullptr), response = std::move(response)]() mutable {
-            finish_scheme_request(request, std::move(response));
-            g_object_unref(request);
+        run_on_main_thread([request = std::move(m_request), response = std::move(response)]() mutable {
+            finish_scheme_request(request.get(), std::move(response));
         });
     }
 
 private:
-    WebKitURISchemeRequest* m_request; // one reference, handed to the main thread with the answer
+    // Handed to the main thread with the answer; the last reference goes there too.
+    GRefPtr<WebKitURISchemeRequest> m_request;
 };
 
 // The channel takes calls of the top-level document only, so its address is the caller's.
 std::string top_page_url_of(WebKitWebView* view)
 {
-    char const* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+    char const* uri = webkit_web_view_get_uri(view);
     return uri ? uri : "";
 }
 
 struct MessageSignals {
-    App* app;
+    DispatchContext context;
+    std::string top_frame_key;
     std::weak_ptr<AppWebview> webview;
 };
 
@@ -68,7 +69,7 @@ void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResu
             return;
         g_autofree char* message = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
         std::weak_ptr<AppWebview> target = webview;
-        answer_command_message(signals->app->dispatch_context(), message ? message : "", signals->app->top_frame_key(),
+        answer_command_message(signals->context, message ? message : "", signals->top_frame_key,
             top_page_url_of(webview->view()), webview,
             [target](std::string script) {
                 run_on_main_thread([target, script = std::move(script)] {
@@ -83,19 +84,19 @@ void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResu
 
 }
 
-void answer_command_scheme_request(App& app, WebKitURISchemeRequest* request)
+void answer_command_scheme_request(DispatchContext const& context, WebviewRef webview, WebKitURISchemeRequest* request)
 {
-    auto* view = webkit_uri_scheme_request_get_web_view(request);
     auto pending = std::make_shared<PendingSchemeRequest>(request);
-    shoji::answer_command_scheme_request(app.dispatch_context(), read_scheme_request(request), app.webview_for(view),
+    shoji::answer_command_scheme_request(context, read_scheme_request(request), std::move(webview),
         [pending](SchemeResponse response) { pending->finish(std::move(response)); });
 }
 
-void register_command_message_handler(App& app, WebKitUserContentManager* content, std::shared_ptr<AppWebview> const& webview)
+void register_command_message_handler(WebKitUserContentManager* content, std::shared_ptr<AppWebview> const& webview,
+    DispatchContext const& context, std::string top_frame_key)
 {
     std::string signal = "script-message-received::" + std::string(message_channel_name);
-    g_signal_connect_data(content, signal.c_str(), G_CALLBACK(on_command_message_received), new MessageSignals { &app, webview },
-        [](gpointer data, GClosure*) { delete static_cast<MessageSignals*>(data); }, GConnectFlags(0));
+    connect_signal(content, signal.c_str(), G_CALLBACK(on_command_message_received),
+        std::make_unique<MessageSignals>(context, std::move(top_frame_key), webview));
     webkit_user_content_manager_register_script_message_handler(content, std::string(message_channel_name).c_str());
 }
 

@@ -5,20 +5,25 @@
 
 #include "app_window.h"
 
+#include "core/dispatcher.h"
+
 #include <webkit2/webkit2.h>
 
 #include <memory>
+#include <string>
 
 namespace shoji::gtk {
 
-class App;
+// One request on the command scheme from `webview` (null when it is none of the
+// application's): turned into a PageCall for handle_command_request, answered
+// through the call's delivery function. Every request is finished, also a call that
+// gets no answer.
+void answer_command_scheme_request(DispatchContext const& context, WebviewRef webview, WebKitURISchemeRequest* request);
 
-// One request on the command scheme: turned into a PageCall for
-// handle_command_request (with app.dispatch_context()), answered through the call's
-// delivery function. Every request is finished, also a call that gets no answer.
-void answer_command_scheme_request(App& app, WebKitURISchemeRequest* request);
-
-// Registers the "shojiIpc" message handler of a new web view on its content manager.
-void register_command_message_handler(App& app, WebKitUserContentManager* content, std::shared_ptr<AppWebview> const& webview);
+// Registers the "shojiIpc" message handler of a new web view on its content manager:
+// its calls go to `context`, and only a call that carries `top_frame_key` is one of
+// the top-level document.
+void register_command_message_handler(WebKitUserContentManager* content, std::shared_ptr<AppWebview> const& webview,
+    DispatchContext const& context, std::string top_frame_key);
 
 }

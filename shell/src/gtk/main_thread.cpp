@@ -1,5 +1,7 @@
 #include "main_thread.h"
 
+#include "callback_data.h"
+
 #include <runtime/fatal.h>
 
 #include <glib.h>
@@ -8,9 +10,11 @@ namespace shoji::gtk {
 
 namespace {
 
+using MainThreadTask = std::function<void()>;
+
 gboolean on_main_thread_task_cb(gpointer data)
 {
-    runtime::guarded("on_main_thread_task", [&] { (*static_cast<std::function<void()>*>(data))(); });
+    runtime::guarded("on_main_thread_task", [&] { CallbackData<MainThreadTask>::of(data)(); });
     return G_SOURCE_REMOVE;
 }
 
@@ -23,12 +27,11 @@ void run_on_main_thread(std::function<void()> task)
         task();
         return;
     }
-    auto* source = g_idle_source_new();
+    g_autoptr(GSource) source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
-    g_source_set_callback(source, on_main_thread_task_cb, new std::function<void()>(std::move(task)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    g_source_set_callback(source, on_main_thread_task_cb,
+        CallbackData<MainThreadTask>::give(std::make_unique<MainThreadTask>(std::move(task))), CallbackData<MainThreadTask>::destroy);
     g_source_attach(source, context);
-    g_source_unref(source);
 }
 
 }

@@ -1,7 +1,7 @@
 #include "navigation_hold.h"
 
-#include "gobject_ptr.h"
-#include "owned_data.h"
+#include "callback_data.h"
+#include "gref_ptr.h"
 
 #include <runtime/fatal.h>
 #include <runtime/process.h>
@@ -24,7 +24,7 @@ constexpr char sounds_started_call[] = "var internal = window.__shoji_internal;"
 // The held decision, shared by the page's answer and the time limit: whichever
 // comes first lets the navigation go on.
 struct HeldNavigation {
-    GObjectPtr<WebKitPolicyDecision> decision;
+    GRefPtr<WebKitPolicyDecision> decision;
     guint time_limit { 0 };
 
     void use()
@@ -42,13 +42,12 @@ using HeldNavigationRef = std::shared_ptr<HeldNavigation>;
 
 void on_sounds_started_cb(GObject* view, GAsyncResult* result, gpointer data)
 {
-    std::unique_ptr<HeldNavigationRef> held(static_cast<HeldNavigationRef*>(data));
+    auto held = CallbackData<HeldNavigationRef>::take(data);
     runtime::guarded("on_sounds_started", [&] {
         // A page that cannot answer (no script, no page-side definitions, gone) has
         // no sound to wait for: its navigation goes on either way.
         g_autoptr(GError) error = nullptr;
-        if (auto* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error))
-            g_object_unref(value);
+        g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
         (*held)->use();
     });
 }
@@ -56,7 +55,7 @@ void on_sounds_started_cb(GObject* view, GAsyncResult* result, gpointer data)
 gboolean on_hold_time_limit_cb(gpointer data)
 {
     return runtime::guarded("on_hold_time_limit", [&] {
-        auto& held = **static_cast<HeldNavigationRef*>(data);
+        auto& held = *CallbackData<HeldNavigationRef>::of(data);
         held.time_limit = 0; // this source ends as it returns
         if (held.decision)
             runtime::write_error_stream("the page's sounds had not started after " + std::to_string(longest_hold_ms)
@@ -71,11 +70,11 @@ gboolean on_hold_time_limit_cb(gpointer data)
 void use_once_sounds_started(WebKitWebView* view, WebKitPolicyDecision* decision)
 {
     auto held = std::make_shared<HeldNavigation>();
-    held->decision = GObjectPtr<WebKitPolicyDecision>::retain(decision);
+    held->decision = GRefPtr<WebKitPolicyDecision>::retain(decision);
     held->time_limit = g_timeout_add_full(G_PRIORITY_DEFAULT, longest_hold_ms, on_hold_time_limit_cb,
-        new HeldNavigationRef(held), delete_owned<HeldNavigationRef>);
+        CallbackData<HeldNavigationRef>::give(std::make_unique<HeldNavigationRef>(held)), CallbackData<HeldNavigationRef>::destroy);
     webkit_web_view_call_async_javascript_function(view, sounds_started_call, -1, nullptr, nullptr, nullptr, nullptr,
-        on_sounds_started_cb, new HeldNavigationRef(held));
+        on_sounds_started_cb, CallbackData<HeldNavigationRef>::give(std::make_unique<HeldNavigationRef>(held)));
 }
 
 }

@@ -12,7 +12,7 @@ namespace shoji::gtk {
 
 // The shell's own scripts, as the web view gets them at document start.
 struct ShellPageScripts {
-    std::string_view page_side_definitions;
+    std::string page_side_definitions;
     std::string_view invocation_script; // the builder's, with this run's key
     std::string_view top_frame_key;     // handed to the invocation script of the top-level document only
     std::string_view core;

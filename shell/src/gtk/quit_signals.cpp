@@ -1,6 +1,6 @@
 #include "quit_signals.h"
 
-#include "owned_data.h"
+#include "callback_data.h"
 
 #include <runtime/fatal.h>
 
@@ -15,7 +15,7 @@ using QuitCallback = std::function<void()>;
 
 gboolean on_quit_signal_cb(gpointer on_quit)
 {
-    runtime::guarded("on_quit_signal", [&] { (*static_cast<QuitCallback*>(on_quit))(); });
+    runtime::guarded("on_quit_signal", [&] { CallbackData<QuitCallback>::of(on_quit)(); });
     return G_SOURCE_CONTINUE;
 }
 
@@ -24,8 +24,8 @@ gboolean on_quit_signal_cb(gpointer on_quit)
 QuitSignals::QuitSignals(std::function<void()> on_quit)
 {
     for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
-        m_sources.push_back(g_unix_signal_add_full(G_PRIORITY_DEFAULT, signal, on_quit_signal_cb, new QuitCallback(on_quit),
-            delete_owned<QuitCallback>));
+        m_sources.push_back(g_unix_signal_add_full(G_PRIORITY_DEFAULT, signal, on_quit_signal_cb,
+            CallbackData<QuitCallback>::give(std::make_unique<QuitCallback>(on_quit)), CallbackData<QuitCallback>::destroy));
     }
 }
 

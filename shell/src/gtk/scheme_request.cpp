@@ -1,7 +1,7 @@
 #include "scheme_request.h"
 
-#include "gobject_ptr.h"
-#include "owned_data.h"
+#include "callback_data.h"
+#include "gref_ptr.h"
 
 #include <libsoup/soup.h>
 #include <strings.h>
@@ -51,19 +51,22 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse respo
 {
     auto length = gint64(response.body.size());
     // The bytes move into GLib's hands and are freed with the stream.
-    auto* body = new Bytes(std::move(response.body));
-    g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(body->data(), body->size(), delete_owned<Bytes>, body);
-    auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-    auto answer = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
+    auto body = std::make_unique<Bytes>(std::move(response.body));
+    auto const* data = body->data();
+    auto size = body->size();
+    g_autoptr(GBytes) bytes = g_bytes_new_with_free_func(data, size, CallbackData<Bytes>::destroy,
+        CallbackData<Bytes>::give(std::move(body)));
+    auto stream = GRefPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+    auto answer = GRefPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
     webkit_uri_scheme_response_set_status(answer.get(), guint(response.status), nullptr);
 
-    auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    g_autoptr(SoupMessageHeaders) headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (auto const& [name, value] : response.headers) {
         if (strcasecmp(name.c_str(), "Content-Type") == 0)
             webkit_uri_scheme_response_set_content_type(answer.get(), value.c_str());
         soup_message_headers_append(headers, name.c_str(), value.c_str());
     }
-    webkit_uri_scheme_response_set_http_headers(answer.get(), headers); // takes the headers
+    webkit_uri_scheme_response_set_http_headers(answer.get(), g_steal_pointer(&headers));
     webkit_uri_scheme_request_finish_with_response(request, answer.get());
 }
 

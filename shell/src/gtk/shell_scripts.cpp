@@ -1,6 +1,8 @@
 #include "shell_scripts.h"
 
 #include "core/embedded.h"
+#include "core/scheme_names.h"
+#include "core/script_placeholders.h"
 
 SHOJI_EMBEDDED(shoji_js_page_side)
 SHOJI_EMBEDDED(shoji_js_core)
@@ -8,10 +10,21 @@ SHOJI_EMBEDDED(shoji_js_drag_region)
 
 namespace shoji::gtk {
 
-ShellPageScripts shell_page_scripts()
+namespace {
+
+// Where the page-side script checks for an address on the page scheme: the scheme's
+// name and the colon, as a parsed address's protocol has it.
+constexpr std::string_view page_protocol_placeholder = "__SHOJI_PAGE_PROTOCOL__";
+
+}
+
+runtime::Result<ShellPageScripts> shell_page_scripts()
 {
+    auto page_protocol = std::string(page_scheme) + ":";
+    auto page_side = TRY(fill_script_placeholders(embedded_text(shoji_js_page_side_data, shoji_js_page_side_size),
+        { { page_protocol_placeholder, page_protocol } }));
     return ShellPageScripts {
-        .page_side_definitions = embedded_text(shoji_js_page_side_data, shoji_js_page_side_size),
+        .page_side_definitions = std::move(page_side),
         .invocation_script = {},
         .top_frame_key = {},
         .core = embedded_text(shoji_js_core_data, shoji_js_core_size),

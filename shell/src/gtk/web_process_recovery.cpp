@@ -1,8 +1,8 @@
 #include "web_process_recovery.h"
 
-#include "app.h"
 #include "app_window.h"
-#include "owned_data.h"
+#include "callback_data.h"
+#include "window_host.h"
 
 #include "core/recent_ends.h"
 
@@ -19,7 +19,7 @@ constexpr std::size_t ends_before_giving_up = 3;
 constexpr auto span_of_ends = std::chrono::minutes(1);
 
 struct Recovery {
-    App* app;
+    WindowHost* host;
     std::weak_ptr<AppWindow> window;
     std::string start_url;
     RecentEnds ends { ends_before_giving_up, span_of_ends };
@@ -41,7 +41,7 @@ char const* reason_text(WebKitWebProcessTerminationReason reason)
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
 {
     auto* recovery = static_cast<Recovery*>(data);
-    recovery->app->run_in_loop("on_web_process_terminated", [&] {
+    recovery->host->run_in_loop("on_web_process_terminated", [&] {
         auto window = recovery->window.lock();
         if (!window || !window->window())
             return;
@@ -60,10 +60,10 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 }
 
-void recover_web_process(App& app, std::shared_ptr<AppWindow> const& window, std::string start_url)
+void recover_web_process(WindowHost& host, std::shared_ptr<AppWindow> const& window, std::string start_url)
 {
-    g_signal_connect_data(window->webview()->view(), "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-        new Recovery { &app, window, std::move(start_url) }, delete_owned_closure_data<Recovery>, GConnectFlags(0));
+    connect_signal(window->webview()->view(), "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+        std::make_unique<Recovery>(&host, window, std::move(start_url)));
 }
 
 }

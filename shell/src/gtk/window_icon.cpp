@@ -2,7 +2,7 @@
 
 namespace shoji::gtk {
 
-runtime::Result<GObjectPtr<GdkPixbuf>> make_window_icon(IconImage const& icon)
+runtime::Result<GRefPtr<GdkPixbuf>> make_window_icon(IconImage const& icon)
 {
     TRY(validate_window_icon(icon));
     auto pixels = icon.rgba();
@@ -11,7 +11,7 @@ runtime::Result<GObjectPtr<GdkPixbuf>> make_window_icon(IconImage const& icon)
         int(icon.height()), int(icon.width()) * 4);
     if (!pixbuf)
         return runtime::Error::from_message("the window icon could not be made into a picture");
-    return GObjectPtr<GdkPixbuf>::adopt(pixbuf);
+    return GRefPtr<GdkPixbuf>::adopt(pixbuf);
 }
 
 }

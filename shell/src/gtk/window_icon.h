@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gobject_ptr.h"
+#include "gref_ptr.h"
 
 #include <shoji/icon.h>
 
@@ -12,6 +12,6 @@ namespace shoji::gtk {
 
 // The icon as a pixbuf (the pixels are copied); refused when the picture's size
 // and byte count disagree.
-runtime::Result<GObjectPtr<GdkPixbuf>> make_window_icon(IconImage const& icon);
+runtime::Result<GRefPtr<GdkPixbuf>> make_window_icon(IconImage const& icon);
 
 }

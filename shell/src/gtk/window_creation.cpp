@@ -1,9 +1,8 @@
-#include "app_window.h"
+#include "window_creation.h"
 
-#include "app.h"
+#include "callback_data.h"
 #include "command_transport.h"
 #include "navigation_hold.h"
-#include "owned_data.h"
 #include "web_process_recovery.h"
 #include "window_icon.h"
 
@@ -17,15 +16,14 @@ namespace {
 // What each signal handler of a window or its web view is given; one copy per
 // connection, freed with it.
 struct WindowSignals {
-    App* app;
+    WindowHost* host;
     std::weak_ptr<AppWindow> window;
 };
 
 template<typename Callback>
-void connect(gpointer instance, char const* signal, Callback callback, App& app, std::shared_ptr<AppWindow> const& window)
+void connect(gpointer instance, char const* signal, Callback callback, WindowHost& host, std::shared_ptr<AppWindow> const& window)
 {
-    g_signal_connect_data(instance, signal, G_CALLBACK(callback), new WindowSignals { &app, window },
-        delete_owned_closure_data<WindowSignals>, GConnectFlags(0));
+    connect_signal(instance, signal, G_CALLBACK(callback), std::make_unique<WindowSignals>(&host, window));
 }
 
 gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer)
@@ -37,9 +35,9 @@ gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer)
 void on_window_destroy(GtkWidget*, gpointer data)
 {
     auto* signals = static_cast<WindowSignals*>(data);
-    signals->app->run_in_loop("on_window_destroy", [signals] {
+    signals->host->run_in_loop("on_window_destroy", [signals] {
         if (auto window = signals->window.lock())
-            signals->app->window_destroyed(*window);
+            signals->host->window_destroyed(*window);
     });
 }
 
@@ -51,7 +49,7 @@ gboolean on_webview_decide_policy(WebKitWebView* view, WebKitPolicyDecision* dec
     // A filter that fails allows nothing; its failure leaves the loop.
     bool allowed = false;
     bool held = false;
-    signals->app->run_in_loop("on_webview_decide_policy", [&] {
+    signals->host->run_in_loop("on_webview_decide_policy", [&] {
         auto window = signals->window.lock();
         if (!window) {
             allowed = true;
@@ -59,7 +57,7 @@ gboolean on_webview_decide_policy(WebKitWebView* view, WebKitPolicyDecision* dec
         }
         auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        allowed = signals->app->allow_navigation(*window->webview(), uri ? uri : "");
+        allowed = signals->host->allow_navigation(*window->webview(), uri ? uri : "");
         if (!allowed || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
             return;
         // The page stays while its sounds start: it may have played one just before leaving.
@@ -78,7 +76,7 @@ void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED)
         return;
     auto* signals = static_cast<WindowSignals*>(data);
-    signals->app->run_in_loop("on_webview_load_changed", [&] {
+    signals->host->run_in_loop("on_webview_load_changed", [&] {
         auto window = signals->window.lock();
         if (!window)
             return;
@@ -87,26 +85,25 @@ void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
             event == WEBKIT_LOAD_STARTED ? PageLoadNotice::Event::Started : PageLoadNotice::Event::Finished,
             uri ? uri : "",
         };
-        signals->app->notify_page_load(*window->webview(), notice);
+        signals->host->notify_page_load(*window->webview(), notice);
     });
 }
 
-GObjectPtr<WebKitUserContentManager> make_content_manager(std::vector<PageScript> const& scripts)
+GRefPtr<WebKitUserContentManager> make_content_manager(std::vector<PageScript> const& scripts)
 {
-    auto manager = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    auto manager = GRefPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     for (auto const& source : scripts) {
         auto frames = source.top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
-        auto* script = webkit_user_script_new(source.source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-            nullptr, nullptr);
+        g_autoptr(WebKitUserScript) script = webkit_user_script_new(source.source.c_str(), frames,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(manager.get(), script);
-        webkit_user_script_unref(script);
     }
     return manager;
 }
 
-GObjectPtr<WebKitSettings> make_webview_settings(WindowSettings const& settings)
+GRefPtr<WebKitSettings> make_webview_settings(WindowSettings const& settings)
 {
-    auto web_settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+    auto web_settings = GRefPtr<WebKitSettings>::adopt(webkit_settings_new());
     // A 2D canvas game needs no GPU compositing; the web process is much smaller without it.
     webkit_settings_set_hardware_acceleration_policy(web_settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     // Pages left are not kept for going back: each kept page holds its pictures and
@@ -124,7 +121,7 @@ WebKitWebView* make_webview(WindowInputs const& inputs, WebKitUserContentManager
 {
     // Autoplay must be allowed when the view is made: the stage pages start their
     // sound without a gesture.
-    auto policies = GObjectPtr<WebKitWebsitePolicies>::adopt(
+    auto policies = GRefPtr<WebKitWebsitePolicies>::adopt(
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
     auto settings = make_webview_settings(inputs.settings);
     auto* view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", inputs.web_context, "user-content-manager", content,
@@ -204,7 +201,7 @@ GtkWindow* make_window(WindowInputs const& inputs)
 
 }
 
-runtime::Result<std::shared_ptr<AppWindow>> create_app_window(App& app, WindowInputs const& inputs)
+runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, WindowInputs const& inputs)
 {
     auto const& settings = inputs.settings;
     auto content = make_content_manager(inputs.page_scripts);
@@ -214,13 +211,13 @@ runtime::Result<std::shared_ptr<AppWindow>> create_app_window(App& app, WindowIn
 
     auto webview = std::make_shared<AppWebview>(settings.label, settings.label, view);
     auto app_window = std::make_shared<AppWindow>(settings.label, window, webview);
-    register_command_message_handler(app, content.get(), webview);
+    register_command_message_handler(content.get(), webview, inputs.commands, std::string(inputs.top_frame_key));
 
     g_signal_connect(window, "delete-event", G_CALLBACK(on_window_delete), nullptr);
-    connect(window, "destroy", on_window_destroy, app, app_window);
-    connect(view, "decide-policy", on_webview_decide_policy, app, app_window);
-    connect(view, "load-changed", on_webview_load_changed, app, app_window);
-    recover_web_process(app, app_window, inputs.start_url);
+    connect(window, "destroy", on_window_destroy, host, app_window);
+    connect(view, "decide-policy", on_webview_decide_policy, host, app_window);
+    connect(view, "load-changed", on_webview_load_changed, host, app_window);
+    recover_web_process(host, app_window, inputs.start_url);
 
     webkit_web_view_load_uri(view, inputs.start_url.c_str());
     if (settings.visible) {
