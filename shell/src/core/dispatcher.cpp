@@ -1,6 +1,6 @@
 #include "dispatcher.h"
 
-#include "command_scheme.h"
+#include "scheme_names.h"
 
 #include <runtime/process.h>
 
