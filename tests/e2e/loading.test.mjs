@@ -2,7 +2,6 @@
 // arrived, whatever their order; the start sound does not wait for them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { gameSuite } from './lib/suite.mjs';
 import { SOUNDS_AT_START } from './lib/game.mjs';
 import { STAGES, carry } from './lib/stages.mjs';
@@ -31,14 +30,6 @@ function heldPictures(names) {
     return { gates, routes };
 }
 
-async function pictureArrived(game, name) {
-    await game.page.waitForFunction(
-        (name) => Array.from(document.images).every((image) => !image.src.endsWith('/' + name) || image.complete),
-        name,
-    );
-    await sleep(200); // room for a wrong early start to show
-}
-
 for (const order of orders) {
     test(`play starts once, pictures arriving ${order.join(', ')}`, async (t) => {
         const { gates, routes } = heldPictures(order);
@@ -48,7 +39,7 @@ for (const order of orders) {
 
         for (const name of order.slice(0, -1)) {
             gates[name]();
-            await pictureArrived(game, name);
+            await game.waitForPicturesHandled(name);
             assert.deepEqual(await game.frames(), []);
         }
         // Before play a press, a move and a release on the canvas do nothing.
@@ -56,7 +47,7 @@ for (const order of orders) {
         gates[order[order.length - 1]]();
         const first = await game.waitForPlay();
         assert.deepEqual(first.pieces, start);
-        await sleep(200);
+        await game.waitForPicturesHandled();
         assert.equal((await game.frames()).length, 1, 'one first redraw');
 
         await game.runFor(1000);

@@ -98,9 +98,11 @@ test('a call posts its name, key, continuations and JSON arguments and settles w
 
 test('when the scheme cannot be reached, this and later calls go over the message channel', async (t) => {
     const tab = await shellPage(t);
+    await tab.evaluate(() => { window.__first = window.shoji.invoke('greet', { name: 'Bob' }); });
+    // The call goes over the channel once its request has failed.
+    await tab.waitForFunction(() => window.__messages.length > 0);
     const outcome = await tab.evaluate(async () => {
-        const first = window.shoji.invoke('greet', { name: 'Bob' });
-        await new Promise((resolve) => setTimeout(resolve, 50));
+        const first = window.__first;
         const message = window.__messages[0];
         window['_' + message.callback]('Hello, Bob!');
         const second = window.shoji.invoke('plugin:window|title', new Uint8Array([1, 2]));

@@ -96,8 +96,11 @@ class Ends(unittest.TestCase):
             window = wait_for(lambda: program.poll() is not None or session.find_window(TITLE, timeout=0), 120)
             window = window if isinstance(window, str) else None
             output = session.program_output()
-            if window is None and "ptrace" in output + session.program_errors():
-                self.skipTest("gdb may not trace the program here:\n" + output)
+            # Where the system forbids tracing (a container that refuses ptrace, say)
+            # the hook cannot be watched: a limit of the machine, not a fault of the
+            # program or of the checkout. Any other start that shows no window fails.
+            if window is None and "Could not trace the inferior process" in session.program_errors():
+                self.skipTest("gdb may not trace the program here:\n" + session.program_errors())
             self.assertIsNotNone(window, output + session.program_errors())
             self.assertTrue(session.close_window(TITLE))
             self.assertEqual(program.wait(timeout=60), 0)

@@ -1,7 +1,15 @@
-"""What the game's window shows, read from screenshots, and a player's clicks on it:
-shared by the program tests that drive the real game."""
+"""What the game's window shows, read from screenshots, and a player's clicks and
+drags on it: shared by the program tests and the benchmarks that drive the real game.
 
+Each step waits for what the screen shows before the player acts on it, and what
+the screen shows is what the player needs: the title picture shows only once the
+page's scripts have run, and a stage and its NEXT picture only once their handlers
+are bound. So one click is enough, as it is for a player; a step that does not
+come about fails with what the screen showed and what the program said."""
+
+import collections
 import os
+import time
 
 from xsession import grid, open_image, pixels_match, wait_for
 
@@ -13,45 +21,104 @@ TIME_BAR_X = 25
 TIME_BAR_TOP = 380
 TIME_BAR_HEIGHT = 400
 
+TITLE_POINT = (850, 400)
+NEXT_BUTTON = (744, 366, 956, 434)  # the opaque part of the NEXT picture
+NEXT_POINT = ((NEXT_BUTTON[0] + NEXT_BUTTON[2]) // 2, (NEXT_BUTTON[1] + NEXT_BUTTON[3]) // 2)
+BACKGROUND_LEFT = 50  # a stage's background is drawn 50 pixels from the canvas's left
+
+# Each stage's background; where its man stands at the start and where he belongs,
+# and a point on him (his picture's middle, opaque and clear of the futon) to grab
+# him by.
+Stage = collections.namedtuple("Stage", "background start home grab")
+STAGES = {
+    1: Stage("images/Kestrin/BedRoom.jpg", start=(450, 330), home=(550, 80), grab=(128, 150)),
+    2: Stage("images/KestrinReal/BedRoom.jpg", start=(520, 230), home=(600, 70), grab=(151, 180)),
+}
+
 
 class GameScreen:
     def __init__(self, session, window, source):
         self.session = session
         self.window = window
         self.title = open_image(os.path.join(source, "images", "Title.jpg"))
-        self.bedroom = open_image(os.path.join(source, "images", "Kestrin", "BedRoom.jpg"))
+        self.backgrounds = {number: open_image(os.path.join(source, stage.background))
+                            for number, stage in STAGES.items()}
+        self.next_picture = open_image(os.path.join(source, "images", "Next.png")).convert("RGBA")
+        left, top, right, bottom = NEXT_BUTTON
+        self.next_points = [(x, y) for x in range(left, right, 6) for y in range(top, bottom, 6)
+                            if self.next_picture.getpixel((x, y))[3] == 255]
 
     def area(self):
         """(x, y, width, height) of the window's client area."""
         return self.session.client_geometry(self.window)
 
-    def shows(self, picture, offset, share):
-        points = grid(picture.width, picture.height, 80)
+    def shows(self, picture, offset, share, points=None):
+        points = points or grid(picture.width, picture.height, 80)
         shot = self.session.screenshot(self.area())
         return pixels_match(shot, picture, points, offset) >= share * len(points)
 
     def shows_title(self, share=0.9):
         return self.shows(self.title, (0, 0), share)
 
-    def shows_stage_1(self):
-        # The background lies 50 pixels from the left; the pieces cover part of it.
-        return self.shows(self.bedroom, (50, 0), 0.7)
+    def shows_stage(self, number):
+        # The pieces cover part of the background.
+        return self.shows(self.backgrounds[number], (BACKGROUND_LEFT, 0), 0.7)
 
-    def click_title_into_stage_1(self):
-        """Clicks the title picture until stage 1 shows; true once it does."""
-        x, y, _, _ = self.area()
-        # A click before the page's ready handler has bound the title's is lost, as
-        # it would be for a player: click again while the title still shows.
-        for _ in range(3):
-            self.session.click(x + 850, y + 400)
-            if wait_for(self.shows_stage_1, 10, 0.25):
-                return True
-            if not self.shows_title():
-                break
-        return bool(wait_for(self.shows_stage_1, 20, 0.25))
+    def shows_next(self):
+        return self.shows(self.next_picture, (0, 0), 0.9, self.next_points)
 
     def time_spent(self):
         """How much of the stage's time bar has turned white, in pixels."""
         x, y, _, _ = self.area()
         bar = self.session.screenshot((x + TIME_BAR_X, y + TIME_BAR_TOP, 1, TIME_BAR_HEIGHT)).convert("RGB")
         return sum(1 for row in range(TIME_BAR_HEIGHT) if min(bar.getpixel((0, row))) > 200)
+
+    def expect(self, condition, timeout, what):
+        """Waits until `condition`; fails naming `what`, with the whole screen saved."""
+        if not wait_for(condition, timeout, 0.1):
+            path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "tolvan-%d-screen.png" % os.getpid())
+            self.session.screenshot().save(path)
+            raise AssertionError("%s did not show (the screen is in %s); the program's errors:\n%s"
+                                 % (what, path, self.session.program_errors()))
+
+    def point(self, at):
+        x, y, _, _ = self.area()
+        return x + at[0], y + at[1]
+
+    def click(self, at):
+        self.session.click(*self.point(at))
+
+    def drag_home(self, number):
+        """Drags the stage's man from his start to his home and waits for NEXT."""
+        stage = STAGES[number]
+        grab = (stage.start[0] + stage.grab[0], stage.start[1] + stage.grab[1])
+        drop = (stage.home[0] + stage.grab[0], stage.home[1] + stage.grab[1])
+        x, y = self.point(grab)
+        to_x, to_y = self.point(drop)
+        self.session.move(x, y)
+        self.session.run(["xdotool", "mousedown", "1"])
+        # A hand moves in steps, each a motion event of its own that the page follows,
+        # not in one jump: the pause keeps the steps apart.
+        for step in range(1, 6):
+            self.session.move(x + (to_x - x) * step // 5, y + (to_y - y) * step // 5)
+            time.sleep(0.02)
+        self.session.run(["xdotool", "mouseup", "1"])
+        # He slides home within a second; then NEXT shows.
+        self.expect(self.shows_next, 10, "NEXT after the drag in stage %d" % number)
+
+    def start_stage_1(self):
+        """From the title: a click on the title picture, and stage 1 shows."""
+        self.expect(self.shows_title, 30, "the title picture")
+        self.click(TITLE_POINT)
+        self.expect(lambda: self.shows_stage(1) and not self.shows_title(0.5), 30, "stage 1 after the title's click")
+
+    def play_round(self):
+        """One round as a player plays it: from the title through both stages, each man
+        dragged home, and back to the title."""
+        self.start_stage_1()
+        self.drag_home(1)
+        self.click(NEXT_POINT)
+        self.expect(lambda: self.shows_stage(2) and not self.shows_next(), 30, "stage 2 after stage 1's NEXT")
+        self.drag_home(2)
+        self.click(NEXT_POINT)
+        self.expect(self.shows_title, 30, "the title after stage 2's NEXT")

@@ -9,6 +9,7 @@ a fatal failure inside the event loop.
 import os
 import re
 import signal
+import subprocess
 import sys
 import unittest
 
@@ -29,28 +30,35 @@ def each_plugin(*events):
 
 
 class ShellProbe(unittest.TestCase):
+    """One run over the fixture page: once the page has reported all it saw, its
+    window is closed; each test looks at one part of what the run left."""
+
     @classmethod
     def setUpClass(cls):
         cls.session = XSession()
-        cls.program = cls.session.start_program([PROBE, FIXTURE, "sounds=" + SOUNDS])
-        done = wait_for(lambda: any("done" in line for line in json_lines(cls.session.program_output())), 60)
+        program = cls.session.start_program([PROBE, FIXTURE, "sounds=" + SOUNDS])
+        cls.done = bool(wait_for(lambda: any("done" in line for line in json_lines(cls.session.program_output())), 60))
+        cls.closed = cls.session.close_window("shell probe")
+        try:
+            cls.status = program.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            cls.status = None
+        cls.output = cls.session.program_output()
         cls.reports = {}
-        for line in json_lines(cls.session.program_output()):
+        for line in json_lines(cls.output):
             cls.reports.update(line)
-        cls.done = bool(done)
 
     @classmethod
     def tearDownClass(cls):
         cls.session.close()
 
     def report(self, name):
-        self.assertTrue(self.done, "the fixture page never finished:\n" + self.session.program_output()
-                        + self.session.program_errors())
+        self.assertTrue(self.done, "the fixture page never finished:\n" + self.output + self.session.program_errors())
         self.assertIn(name, self.reports)
         return self.reports[name]
 
     def test_plugins_are_set_up_in_order_with_their_settings(self):
-        lines = json_lines(self.session.program_output())
+        lines = json_lines(self.output)
         setups = [line for line in lines if "setup" in line]
         self.assertEqual(setups, [{"setup": "probe", "settings": {"greeting": "hello"}},
                                   {"setup": "probe2", "settings": None}])
@@ -90,7 +98,7 @@ class ShellProbe(unittest.TestCase):
                 self.assertNotIn("rejected", result)
                 self.assertNotIn("timeout", result)
                 self.assertTrue(result.get("played"))
-                self.assertTrue(result.get("ended") or result.get("advanced"), result)
+                self.assertTrue(result.get("ended"), result)
 
     def test_a_sound_that_is_never_played_starts_no_pipeline(self):
         # Its bytes wait in a blob; the element has read nothing of them.
@@ -130,12 +138,12 @@ class ShellProbe(unittest.TestCase):
     def test_the_file_system_is_out_of_reach(self):
         self.assertEqual(self.report("fileFetch"), {"fetched": False})
 
-    def test_zz_closing_the_window_ends_the_process_with_status_0(self):
+    def test_closing_the_window_ends_the_process_with_status_0(self):
         self.report("done")
-        self.assertTrue(self.session.close_window("shell probe"))
-        self.assertEqual(self.program.wait(timeout=20), 0, self.session.program_errors())
-        lines = json_lines(self.session.program_output())
-        self.assertEqual(events_seen(self.session.program_output()), each_plugin("ready", "exit_requested", "exit"))
+        self.assertTrue(self.closed, "the window manager could not close the window")
+        self.assertEqual(self.status, 0, self.session.program_errors())
+        lines = json_lines(self.output)
+        self.assertEqual(events_seen(self.output), each_plugin("ready", "exit_requested", "exit"))
         # build_and_run_app ended the process itself; its caller never went on.
         self.assertFalse(any("returned" in line for line in lines))
         profile = os.path.join(self.session.env["XDG_DATA_HOME"], IDENTIFIER)

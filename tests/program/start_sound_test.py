@@ -3,15 +3,13 @@ the game's own pages from the game's files, and its test plugin reports what the
 pages' audio elements do.
 
     start_sound_test.py SHELL_PROBE SOURCE_FOLDER JQUERY_FILE
-
-Skipped (status 77) until the game's pages are in SOURCE_FOLDER.
 """
 
-import os
 import sys
 import unittest
 
-from xsession import XSession, grid, json_lines, open_image, pixels_match, wait_for
+from game_screen import TITLE_POINT, GameScreen
+from xsession import XSession, json_lines, wait_for
 
 PROBE, SOURCE, JQUERY = sys.argv[1:4]
 START_SOUND = 3  # the sound index of "audioGameStart"
@@ -51,25 +49,14 @@ class StartSound(unittest.TestCase):
             self.assertGreater(ended[0]["currentTime"], 1.0)
 
     def test_the_title_start_sound_begins_before_the_first_stage_replaces_the_page(self):
-        title = open_image(os.path.join(SOURCE, "images", "Title.jpg"))
         with XSession() as session:
             start_probe(session, "index.html")
             window = session.find_window("shell probe", timeout=60)
             self.assertIsNotNone(window, session.program_errors())
-            area = session.client_geometry(window)
-            points = grid(title.width, title.height, 80)
-
-            def title_shows():
-                return pixels_match(session.screenshot(area), title, points) >= 0.9 * len(points)
-
-            self.assertTrue(wait_for(title_shows, 30, 0.25), "the title picture did not show")
-            # A click before the page's ready handler has bound the title's is lost:
-            # click again while no stage has started.
-            for _ in range(3):
-                session.click(area[0] + 850, area[1] + 400)
-                if wait_for(lambda: start_sounds(session, "/stage1.html", "playing"), 10):
-                    break
-            self.assertTrue(start_sounds(session, "/stage1.html", "playing"),
+            screen = GameScreen(session, window, SOURCE)
+            screen.expect(screen.shows_title, 30, "the title picture")
+            screen.click(TITLE_POINT)
+            self.assertTrue(wait_for(lambda: start_sounds(session, "/stage1.html", "playing"), 30),
                             "stage 1 never started its sound:\n" + session.program_output())
             played = start_sounds(session, "/index.html", "playing")
             self.assertTrue(played, "the title page's start sound never began:\n" + session.program_output())
@@ -78,7 +65,4 @@ class StartSound(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if not os.path.exists(os.path.join(SOURCE, "index.html")):
-        print("skipped: the game's pages are not in " + SOURCE)
-        sys.exit(77)
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -4,8 +4,6 @@ back in a new web process and the game goes on; a web process that ends again an
 again ends the program with the fatal report.
 
     web_process_test.py PROGRAM SOURCE_FOLDER
-
-Skipped (status 77) until the game's pages are in SOURCE_FOLDER.
 """
 
 import os
@@ -14,7 +12,7 @@ import signal
 import sys
 import unittest
 
-from game_screen import TITLE, GameScreen
+from game_screen import TITLE, TITLE_POINT, GameScreen
 from xsession import XSession, wait_for
 
 PROGRAM, SOURCE = sys.argv[1:3]
@@ -31,7 +29,7 @@ class WebProcessEnds(unittest.TestCase):
         window = session.find_window(TITLE, timeout=60)
         self.assertIsNotNone(window, session.program_errors())
         screen = GameScreen(session, window, SOURCE)
-        self.assertTrue(wait_for(screen.shows_title, 30, 0.25), "the title picture did not show")
+        screen.expect(screen.shows_title, 30, "the title picture")
         return program, screen
 
     def kill_web_process(self, session, program, ends_so_far):
@@ -59,7 +57,21 @@ class WebProcessEnds(unittest.TestCase):
         restarted = screen.time_spent()
         self.assertTrue(wait_for(lambda: screen.time_spent() > restarted, 30, 0.25),
                         "stage 1's time bar did not run again")
-        self.assertTrue(screen.shows_stage_1())
+        self.assertTrue(screen.shows_stage(1))
+
+    def click_until_stage_1(self, screen):
+        """Clicks the title picture until stage 1 shows. The view keeps showing the
+        picture of the page whose web process ended until the page loaded again
+        draws, which shows the same title: nothing on the screen tells when the new
+        page can take a click, so one that comes too early is lost. Click again
+        while the title still shows, as a player would."""
+        for _ in range(5):
+            screen.click(TITLE_POINT)
+            if wait_for(lambda: screen.shows_stage(1), 10, 0.1):
+                return
+            if not screen.shows_title():
+                break
+        screen.expect(lambda: screen.shows_stage(1), 20, "stage 1 after the title's click")
 
     def test_the_page_comes_back_on_the_title_and_on_stage_1(self):
         with XSession() as session:
@@ -70,7 +82,7 @@ class WebProcessEnds(unittest.TestCase):
             self.assertTrue(wait_for(screen.shows_title, 30, 0.25), "the title picture did not come back")
             # The frozen view would show the title as well: that the page is back
             # shows in its answer to a player's click.
-            self.assertTrue(screen.click_title_into_stage_1(), "stage 1 did not show:\n" + session.program_errors())
+            self.click_until_stage_1(screen)
 
             spent = self.kill_on_stage_1(session, program, screen, 1)
             self.assert_stage_1_runs_again(screen, spent)
@@ -82,7 +94,7 @@ class WebProcessEnds(unittest.TestCase):
     def test_the_third_end_within_a_minute_ends_the_program_with_the_fatal_report(self):
         with XSession() as session:
             program, screen = self.start(session)
-            self.assertTrue(screen.click_title_into_stage_1(), "stage 1 did not show:\n" + session.program_errors())
+            screen.start_stage_1()
             # Each web process is killed once it runs the page: one killed while it
             # is still starting takes the whole program down inside WebKit.
             for ends in range(2):
@@ -99,7 +111,4 @@ class WebProcessEnds(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if not os.path.exists(os.path.join(SOURCE, "index.html")):
-        print("skipped: the game's pages are not in " + SOURCE)
-        sys.exit(77)
     unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -185,8 +185,21 @@ class XSession:
             image = image.crop((x, y, x + width, y + height))
         return image
 
+    def pointer(self):
+        """(x, y) of the pointer on the screen."""
+        shell_lines = self.run(["xdotool", "getmouselocation", "--shell"]).stdout.split()
+        found = dict(line.partition("=")[::2] for line in shell_lines)
+        return int(found["X"]), int(found["Y"])
+
+    def move(self, x, y):
+        # xdotool's --sync waits for the pointer to move, which it never does when it
+        # already stands there.
+        if self.pointer() != (x, y):
+            self.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
+
     def click(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(x), str(y), "click", "1"])
+        self.move(x, y)
+        self.run(["xdotool", "click", "1"])
 
     def close_window(self, title):
         """A user's close: the window manager sends the window's close request."""

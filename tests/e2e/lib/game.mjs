@@ -61,6 +61,26 @@ function instrument() {
     // Whether each context menu that reached the window had its default prevented.
     window.__contextMenus = [];
     window.addEventListener('contextmenu', (event) => window.__contextMenus.push(event.defaultPrevented));
+
+    // Each load listener the page adds to a picture, and whether it has run: whatever
+    // the page does on a picture's arrival it has done once its listeners have run.
+    // (Such a listener cannot be removed again; the game never removes one.)
+    window.__pictureListeners = [];
+    const addEventListener = EventTarget.prototype.addEventListener;
+    EventTarget.prototype.addEventListener = function (type, listener, ...rest) {
+        if (type !== 'load' || !(this instanceof HTMLImageElement) || typeof listener !== 'function') {
+            return addEventListener.call(this, type, listener, ...rest);
+        }
+        const entry = { image: this, ran: false };
+        window.__pictureListeners.push(entry);
+        return addEventListener.call(this, type, function (...args) {
+            try {
+                return listener.apply(this, args);
+            } finally {
+                entry.ran = true;
+            }
+        }, ...rest);
+    };
 }
 
 export const VIEWPORT = { width: 1700, height: 810 };
@@ -119,6 +139,16 @@ export class Game {
     async waitForPlay() {
         await this.page.waitForFunction(() => window.__drawn.some((d) => d.op === 'image' && d.src.endsWith('/BedRoom.jpg')));
         return this.lastFrame();
+    }
+
+    // Waits until the page has handled the arrival of each picture named `name`
+    // (a file name, "Man.png"), or of every picture it listens to when no name is given.
+    waitForPicturesHandled(name) {
+        return this.page.waitForFunction((name) => {
+            const listeners = window.__pictureListeners
+                .filter(({ image }) => name === undefined || new URL(image.src).pathname.endsWith('/' + name));
+            return listeners.length > 0 && listeners.every((listener) => listener.ran);
+        }, name);
     }
 
     // The redraws since the page loaded, oldest first; drawing before the first
