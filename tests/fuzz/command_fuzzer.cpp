@@ -16,6 +16,7 @@
 #include "lib.h"
 
 #include "core/command_scheme.h"
+#include "core/message_channel.h"
 #include "fixed_window.h"
 #include "plugins/shell/open_check.h"
 
