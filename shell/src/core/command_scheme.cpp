@@ -1,5 +1,6 @@
 #include "command_scheme.h"
 
+#include "ascii_case.h"
 #include "percent_decode.h"
 #include "utf8_repair.h"
 
@@ -35,12 +36,10 @@ std::optional<std::uint32_t> parse_callback(std::optional<std::string_view> text
 // The media type without parameters, lower-cased.
 std::string media_type(std::string_view content_type)
 {
-    std::string type(content_type.substr(0, content_type.find(';')));
+    auto type = content_type.substr(0, content_type.find(';'));
     while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
-        type.pop_back();
-    for (auto& c : type)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return type;
+        type.remove_suffix(1);
+    return to_ascii_lowercase(type);
 }
 
 Headers cross_origin_headers()

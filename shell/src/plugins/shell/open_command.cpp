@@ -1,5 +1,7 @@
 #include "link_plugin_state.h"
 
+#include "core/ascii_case.h"
+
 #include <array>
 #include <utility>
 
@@ -25,9 +27,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> open_pro
 
 std::optional<std::string> program_for(std::string_view name)
 {
-    std::string lowered(name);
-    for (auto& c : lowered)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    auto lowered = to_ascii_lowercase(name);
     for (auto const& [listed, program] : open_programs)
         if (listed == lowered)
             return std::string(program);
