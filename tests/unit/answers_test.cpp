@@ -54,6 +54,15 @@ TEST(FormatText, PutsOneArgumentBetweenEachTwoPieces)
     EXPECT_EQ(shoji::format_text({ "only" }, {}), "only");
 }
 
+TEST(FormatText, PiecesThatDoNotFitTheArgumentsAreAFatalFailureInEveryBuild)
+{
+    testing::internal::CaptureStderr();
+    auto failure = runtime::catch_failure([] { (void)shoji::format_text({ "Command ", " not found" }, {}); });
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->message(), "format_text takes one piece more than it takes arguments");
+}
+
 TEST(AnswerCommand, EncodesTextsAndPassesErrorsOn)
 {
     Deliveries deliveries;

@@ -111,16 +111,18 @@ void deliver_answer(AnswerChannel channel, CommandAnswer answer)
         channel.error_callback);
 }
 
-void answer_command(AnswerChannel channel, std::variant<std::string, CommandError> result)
+void answer_command(AnswerChannel channel, runtime::Result<std::string, CommandError> result)
 {
-    if (auto* error = std::get_if<CommandError>(&result))
-        return deliver_answer(std::move(channel), std::move(*error));
-    deliver_answer(std::move(channel), JsonAnswer { encode_json_text(std::get<std::string>(result)) });
+    if (result.is_error())
+        return deliver_answer(std::move(channel), result.release_error());
+    answer_json(std::move(channel), nlohmann::json(result.release_value()));
 }
 
-void answer_json(AnswerChannel channel, nlohmann::json const& value)
+void answer_json(AnswerChannel channel, runtime::Result<nlohmann::json, CommandError> result)
 {
-    deliver_answer(std::move(channel), JsonAnswer { encode_json_value(value) });
+    if (result.is_error())
+        return deliver_answer(std::move(channel), result.release_error());
+    deliver_answer(std::move(channel), JsonAnswer { encode_json_value(result.value()) });
 }
 
 void reject_command(AnswerChannel channel, std::string message)

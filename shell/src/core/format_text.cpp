@@ -1,12 +1,13 @@
 #include <shoji/command.h>
 
-#include <cassert>
+#include <runtime/fatal.h>
 
 namespace shoji {
 
 std::string format_text(std::initializer_list<std::string_view> pieces, std::initializer_list<std::string_view> arguments)
 {
-    assert(pieces.size() == arguments.size() + 1);
+    if (pieces.size() != arguments.size() + 1)
+        runtime::fail("format_text takes one piece more than it takes arguments");
     std::size_t length = 0;
     for (auto piece : pieces)
         length += piece.size();

@@ -70,7 +70,6 @@ PluginDescription describe_link_plugin(std::shared_ptr<LinkOpener> opener)
     description.command_handler = handle_link_command;
     description.setup = [opener = std::move(opener)](AppHandle& app, nlohmann::json const& settings) -> runtime::Result<void> {
         auto state = std::make_shared<LinkPluginState>();
-        state->app = &app;
         state->opener = opener;
         if (TRY(read_open_setting(settings)))
             state->open_check = TRY(OpenCheck::create());

@@ -13,7 +13,6 @@ namespace shoji {
 
 // The link plugin's shared state, made by its setup and kept in the state store.
 struct LinkPluginState {
-    AppHandle* app { nullptr };
     std::shared_ptr<LinkOpener> opener;
     std::optional<OpenCheck> open_check; // present when the open setting is on
 
