@@ -113,9 +113,10 @@ CommandError argument_error(ArgumentQuery const& query, std::string_view reason)
 // `pieces` in order with one argument between each two (pieces.size() == arguments.size() + 1).
 std::string format_text(std::initializer_list<std::string_view> pieces, std::initializer_list<std::string_view> arguments);
 
-// A text as a JSON string: only '"', '\\' and U+0000..U+001F are escaped.
+// A text as a JSON string: only '"', '\\' and U+0000..U+001F are escaped; each
+// maximal part that is not well-formed UTF-8 becomes one U+FFFD.
 std::string encode_json_text(std::string_view text);
-// Any JSON value as JSON text, its strings written as encode_json_text writes them.
+// Any JSON value as compact JSON text, its strings written as encode_json_text writes them.
 std::string encode_json_value(nlohmann::json const& value);
 
 // Answers a success text (encoded as a JSON string) or passes a CommandError on.
