@@ -77,16 +77,6 @@ std::string invalid_type_reason(Json const& value)
     return format_text({ "invalid type: ", ", expected a borrowed string" }, { describe_found_value(value) });
 }
 
-}
-
-CommandError argument_error(ArgumentQuery const& query, std::string_view reason)
-{
-    return CommandError::from_text(
-        format_text({ "invalid args `", "` for command `", "`: ", "" }, { query.key, query.command, reason }));
-}
-
-namespace {
-
 // The text of a JSON string, borrowed from it; any other value is the invalid-type error.
 runtime::Result<std::string_view, CommandError> text_of(ArgumentQuery const& query, Json const& value)
 {
@@ -95,6 +85,12 @@ runtime::Result<std::string_view, CommandError> text_of(ArgumentQuery const& que
     return std::string_view(value.get_ref<std::string const&>());
 }
 
+}
+
+CommandError argument_error(ArgumentQuery const& query, std::string_view reason)
+{
+    return CommandError::from_text(
+        format_text({ "invalid args `", "` for command `", "`: ", "" }, { query.key, query.command, reason }));
 }
 
 runtime::Result<std::string_view, CommandError> read_text_argument(ArgumentQuery const& query)
