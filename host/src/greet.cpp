@@ -13,11 +13,11 @@ bool dispatch_command(shoji::CommandRequest request)
     auto grants = std::move(request.grants);
     shoji::ArgumentQuery query { "greet", "name", message, grants, std::nullopt };
     auto name = shoji::read_text_argument(query);
-    if (auto* error = std::get_if<shoji::CommandError>(&name)) {
-        shoji::deliver_answer(std::move(channel), std::move(*error));
+    if (name.is_error()) {
+        shoji::deliver_answer(std::move(channel), name.release_error());
         return true;
     }
-    auto greeting = shoji::format_text({ "Hello, ", "! You've been greeted from C++!" }, { std::get<std::string_view>(name) });
+    auto greeting = shoji::format_text({ "Hello, ", "! You've been greeted from C++!" }, { name.value() });
     shoji::answer_command(std::move(channel), std::move(greeting));
     return true;
 }

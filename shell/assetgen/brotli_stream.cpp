@@ -1,9 +1,10 @@
 #include "brotli_stream.h"
 
+#include "core/ascii_case.h"
+
 #include <brotli/encode.h>
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <string>
 #include <memory>
@@ -35,8 +36,7 @@ Content content_for_key(std::string_view key)
     auto dot = name.rfind('.');
     if (dot == std::string_view::npos)
         return Content::Binary;
-    std::string extension(name.substr(dot));
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto extension = shoji::to_ascii_lowercase(name.substr(dot));
     return std::find(std::begin(text_extensions), std::end(text_extensions), extension) != std::end(text_extensions)
         ? Content::Text
         : Content::Binary;

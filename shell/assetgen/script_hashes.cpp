@@ -1,16 +1,17 @@
 #include "script_hashes.h"
 
+#include "core/ascii_case.h"
+
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace assetgen {
 
 namespace {
 
-char fold(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char fold(char c) { return shoji::to_ascii_lowercase(c); }
 
 bool ends_with_folded(std::string_view text, std::string_view suffix)
 {

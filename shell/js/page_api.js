@@ -1,6 +1,6 @@
-// The shell's page API: window.shoji, through which a page calls the shell's
-// commands and listens to its events. The command-call script
-// (window.__shoji_internal.invoke) carries the calls.
+// The shell's page API: window.shoji, through which a page calls the commands that
+// the shell answers. The command-call script (window.__shoji_internal.invoke)
+// carries the calls.
 (function () {
     "use strict";
     if (window.shoji) return;
@@ -29,40 +29,6 @@
         getVersion: command("app", "version"),
         getIdentifier: command("app", "identifier"),
         getShojiVersion: command("app", "shoji_version")
-    });
-
-    // Events: a listener is a continuation that native code calls by its number.
-    function listen(event, handler, options) {
-        var target = (options && options.target) || { kind: "Any" };
-        var id = internal().transformCallback(handler);
-        return invoke("plugin:event|listen", { event: event, target: target, handler: id }).then(function (eventId) {
-            return function unlisten() {
-                delete window["_" + id];
-                return invoke("plugin:event|unlisten", { event: event, eventId: eventId });
-            };
-        });
-    }
-
-    function once(event, handler, options) {
-        var stop = null;
-        return listen(event, function (message) {
-            if (stop) stop();
-            handler(message);
-        }, options).then(function (unlisten) {
-            stop = unlisten;
-            return unlisten;
-        });
-    }
-
-    var event = Object.freeze({
-        listen: listen,
-        once: once,
-        emit: function (name, payload) {
-            return invoke("plugin:event|emit", { event: name, payload: payload });
-        },
-        emitTo: function (target, name, payload) {
-            return invoke("plugin:event|emit_to", { target: typeof target === "string" ? { kind: "AnyLabel", label: target } : target, event: name, payload: payload });
-        }
     });
 
     // A window's queries by the page's name for them and the command's.
@@ -112,7 +78,7 @@
     });
 
     Object.defineProperty(window, "shoji", {
-        value: { invoke: invoke, app: app, event: event, window: windowApi },
+        value: { invoke: invoke, app: app, window: windowApi },
         enumerable: true,
         configurable: false,
         writable: false

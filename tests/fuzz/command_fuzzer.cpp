@@ -16,6 +16,7 @@
 #include "greet.h"
 
 #include "core/command_scheme.h"
+#include "core/message_channel.h"
 #include "fixed_window.h"
 #include "plugins/builtin_plugins.h"
 #include "plugins/shell/open_check.h"
@@ -71,17 +72,17 @@ bool fuzz_handler(shoji::CommandRequest request)
     shoji::ArgumentQuery query { request.message.command, g_argument_key, request.message, request.grants, std::nullopt };
     auto text = shoji::read_text_argument(query);
     auto optional = shoji::read_optional_text_argument(query);
-    if (auto const* error = std::get_if<shoji::CommandError>(&text))
-        check_float_rendering(request.message, *error);
+    if (text.is_error())
+        check_float_rendering(request.message, text.error());
     (void)optional;
     // Odd names are answered with what was read, even ones declined.
     if (request.message.command.size() % 2 == 0)
         return false;
-    if (auto* error = std::get_if<shoji::CommandError>(&text)) {
-        shoji::deliver_answer(std::move(request.channel), std::move(*error));
+    if (text.is_error()) {
+        shoji::deliver_answer(std::move(request.channel), text.release_error());
         return true;
     }
-    shoji::answer_command(std::move(request.channel), std::string(std::get<std::string_view>(text)));
+    shoji::answer_command(std::move(request.channel), std::string(text.value()));
     return true;
 }
 

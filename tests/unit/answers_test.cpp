@@ -40,6 +40,30 @@ TEST(EncodeJsonText, EscapesOnlyQuotesBackslashesAndControlCharacters)
     }
 }
 
+TEST(EncodeJsonText, ReplacesEachMaximalIllFormedPartOfUtf8Once)
+{
+    std::string const replacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string text;
+        std::string json;
+    };
+    std::vector<Case> const cases {
+        { "\xFF", "\"" + replacement + "\"" },
+        { "\x80x", "\"" + replacement + "x\"" },
+        { "a\xC3", "\"a" + replacement + "\"" },
+        { "\xE2\x82(", "\"" + replacement + "(\"" },           // a sequence cut short: one
+        { "\xE2\x82\xE2\x82\xAC", "\"" + replacement + "\xE2\x82\xAC\"" }, // then a whole one
+        { "\xC0\x80", "\"" + replacement + replacement + "\"" }, // overlong: never a sequence
+        { "\xED\xA0\x80", "\"" + replacement + replacement + replacement + "\"" }, // a surrogate
+        { "\xF4\x90\x80\x80", "\"" + replacement + replacement + replacement + replacement + "\"" }, // past U+10FFFF
+        { "\"\x1f\xFF", "\"\\\"\\u001f" + replacement + "\"" },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(shoji::encode_json_text(c.text), c.json) << c.json;
+    EXPECT_EQ(shoji::encode_json_value(Json { { "k\xFF", Json::array({ "\xC3" }) } }),
+        "{\"k" + replacement + "\":[\"" + replacement + "\"]}");
+}
+
 TEST(EncodeJsonValue, WritesEveryKindCompactlyWithTheSameStringEncoding)
 {
     auto value = Json::parse(R"({"b": ["x\u001f/", 1, -2, 1.5, 5.0, true, null], "a": {}})");
@@ -52,6 +76,15 @@ TEST(FormatText, PutsOneArgumentBetweenEachTwoPieces)
     EXPECT_EQ(shoji::format_text({ "Command ", " not found" }, { "Greet" }), "Command Greet not found");
     EXPECT_EQ(shoji::format_text({ "", "" }, { "\"as is\"" }), "\"as is\"");
     EXPECT_EQ(shoji::format_text({ "only" }, {}), "only");
+}
+
+TEST(FormatText, PiecesThatDoNotFitTheArgumentsAreAFatalFailureInEveryBuild)
+{
+    testing::internal::CaptureStderr();
+    auto failure = runtime::catch_failure([] { (void)shoji::format_text({ "Command ", " not found" }, {}); });
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->message(), "format_text takes one piece more than it takes arguments");
 }
 
 TEST(AnswerCommand, EncodesTextsAndPassesErrorsOn)

@@ -23,8 +23,8 @@ shoji::CommandPayload json(char const* text) { return Json::parse(text); }
 template<typename Result>
 std::string outcome(Result const& result)
 {
-    if (auto const* error = std::get_if<shoji::CommandError>(&result))
-        return "error:" + error->value.template get<std::string>();
+    if (result.is_error())
+        return "error:" + result.error().value.template get<std::string>();
     return "";
 }
 
@@ -33,8 +33,8 @@ std::string read(shoji::CommandPayload arguments, std::string_view key = "name")
     auto message = message_with(std::move(arguments));
     std::optional<std::vector<shoji::CommandGrant>> grants;
     auto result = shoji::read_text_argument({ "greet", key, message, grants, std::nullopt });
-    if (auto const* text = std::get_if<std::string_view>(&result))
-        return "text:" + std::string(*text);
+    if (!result.is_error())
+        return "text:" + std::string(result.value());
     return outcome(result);
 }
 
@@ -94,7 +94,7 @@ TEST(ReadTextArgument, TheTextIsBorrowedFromTheArguments)
     std::optional<std::vector<shoji::CommandGrant>> grants;
     auto result = shoji::read_text_argument({ "greet", "name", message, grants, std::nullopt });
     auto const& stored = std::get<Json>(message.arguments)["name"].get_ref<std::string const&>();
-    EXPECT_EQ(std::get<std::string_view>(result).data(), stored.data());
+    EXPECT_EQ(result.value().data(), stored.data());
 }
 
 TEST(ReadOptionalTextArgument, AbsentOrNullGivesNoTextAndOtherErrorsStay)
@@ -103,8 +103,8 @@ TEST(ReadOptionalTextArgument, AbsentOrNullGivesNoTextAndOtherErrorsStay)
         auto message = message_with(std::move(arguments));
         std::optional<std::vector<shoji::CommandGrant>> grants;
         auto result = shoji::read_optional_text_argument({ "greet", "name", message, grants, std::nullopt });
-        if (auto const* text = std::get_if<std::optional<std::string_view>>(&result))
-            return *text ? "text:" + std::string(**text) : "none";
+        if (!result.is_error())
+            return result.value() ? "text:" + std::string(*result.value()) : "none";
         return outcome(result);
     };
     EXPECT_EQ(read_optional(json("{}")), "none");

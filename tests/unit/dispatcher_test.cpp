@@ -1,6 +1,7 @@
 #include "command_fixture.h"
 
 #include "core/command_scheme.h"
+#include "core/message_channel.h"
 
 #include <shoji/plugin.h>
 

@@ -7,6 +7,8 @@
 #include <shoji/state_store.h>
 #include <shoji/webview.h>
 
+#include <runtime/result.h>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -98,11 +100,11 @@ struct ArgumentQuery {
 };
 
 // The argument's text, borrowed from the message, or the wrapped argument error.
-std::variant<std::string_view, CommandError> read_text_argument(ArgumentQuery const& query);
+runtime::Result<std::string_view, CommandError> read_text_argument(ArgumentQuery const& query);
 
 // As read_text_argument, but a missing key, a null value or arguments that are no
 // object give no text instead of an error.
-std::variant<std::optional<std::string_view>, CommandError> read_optional_text_argument(ArgumentQuery const& query);
+runtime::Result<std::optional<std::string_view>, CommandError> read_optional_text_argument(ArgumentQuery const& query);
 
 // The wrapped argument error for a reason of the command's own:
 // "invalid args `{key}` for command `{command}`: {reason}".
@@ -111,15 +113,16 @@ CommandError argument_error(ArgumentQuery const& query, std::string_view reason)
 // `pieces` in order with one argument between each two (pieces.size() == arguments.size() + 1).
 std::string format_text(std::initializer_list<std::string_view> pieces, std::initializer_list<std::string_view> arguments);
 
-// A text as a JSON string: only '"', '\\' and U+0000..U+001F are escaped.
+// A text as a JSON string: only '"', '\\' and U+0000..U+001F are escaped; each
+// maximal part that is not well-formed UTF-8 becomes one U+FFFD.
 std::string encode_json_text(std::string_view text);
-// Any JSON value as JSON text, its strings written as encode_json_text writes them.
+// Any JSON value as compact JSON text, its strings written as encode_json_text writes them.
 std::string encode_json_value(nlohmann::json const& value);
 
 // Answers a success text (encoded as a JSON string) or passes a CommandError on.
-void answer_command(AnswerChannel channel, std::variant<std::string, CommandError> result);
-// Answers a success value of any JSON kind.
-void answer_json(AnswerChannel channel, nlohmann::json const& value);
+void answer_command(AnswerChannel channel, runtime::Result<std::string, CommandError> result);
+// Answers a success value of any JSON kind or passes a CommandError on.
+void answer_json(AnswerChannel channel, runtime::Result<nlohmann::json, CommandError> result);
 // Answers the failure: the JSON string holding `message`.
 void reject_command(AnswerChannel channel, std::string message);
 // Delivers `answer` through the channel's responder; a second delivery is the fatal

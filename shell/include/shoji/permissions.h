@@ -1,6 +1,6 @@
 #pragma once
 
-#include <runtime/result.h>
+#include <shoji/wildcard_pattern.h>
 
 #include <nlohmann/json.hpp>
 
@@ -58,24 +58,6 @@ struct PluginPermissions {
 
 // Entry name → entry, in byte order of the names ("core" < "core:app" < "shell").
 using PermissionCatalogue = std::map<std::string, PluginPermissions>;
-
-// A file-name-style wildcard pattern ('*', '?', '[...]'), matched against the whole
-// text, case-sensitively.
-class WildcardPattern {
-public:
-    static runtime::Result<WildcardPattern> compile(std::string_view text);
-
-    bool matches(std::string_view text) const;
-    std::string const& text() const { return m_text; }
-    bool operator==(WildcardPattern const&) const = default;
-
-private:
-    explicit WildcardPattern(std::string text)
-        : m_text(std::move(text))
-    {
-    }
-    std::string m_text;
-};
 
 // Who called: a page of the application's own origins, or another page.
 struct CallerOrigin {

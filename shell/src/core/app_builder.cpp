@@ -3,24 +3,20 @@
 #include "invoke_key.h"
 #include "invocation_script.h"
 
-#include <runtime/fatal.h>
+#include <runtime/result.h>
 
 namespace shoji {
 
 AppBuilder new_app_builder()
 {
-    auto key = make_invoke_key();
-    if (key.is_error())
-        runtime::fail_with_error("failed to draw the invoke key", key.error());
-    auto script = fill_invocation_script(key.value());
-    if (script.is_error())
-        runtime::fail_with_error("failed to fill in the invocation script", script.error());
+    auto key = MUST(make_invoke_key(), "failed to draw the invoke key");
+    auto script = MUST(fill_invocation_script(key), "failed to fill in the invocation script");
 
     AppBuilder builder;
     builder.command_handler = default_command_handler;
     builder.setup = [](AppHandle&) -> runtime::Result<void> { return {}; };
-    builder.invoke_key = key.release_value();
-    builder.invocation_script = script.release_value();
+    builder.invoke_key = std::move(key);
+    builder.invocation_script = std::move(script);
     return builder;
 }
 

@@ -47,35 +47,42 @@ std::string describe_found_value(Json const& value)
     return "unit";
 }
 
-// Where the lookup of `query.key` ends: at its value, or at the reason it has none.
-struct Lookup {
-    Json const* value { nullptr };
-    std::optional<std::string> reason;
-    bool missing { false }; // the reason is the missing-key error
+// Why the lookup of `query.key` found no value.
+struct NoValue {
+    std::string reason;
+    bool key_missing { false }; // the reason is the missing-key error, which an optional argument takes for absence
 };
 
-Lookup look_up(ArgumentQuery const& query)
+runtime::Result<Json const*, NoValue> look_up(ArgumentQuery const& query)
 {
     auto format = [&](std::initializer_list<std::string_view> pieces) {
         return format_text(pieces, { query.command, query.key });
     };
     if (query.key.empty())
-        return { .value = nullptr, .reason = format_text({ "command ", " has an argument with no name with a non-optional value" }, { query.command }), .missing = false };
+        return NoValue { format_text({ "command ", " has an argument with no name with a non-optional value" }, { query.command }) };
     if (std::holds_alternative<Bytes>(query.message.arguments))
-        return { .value = nullptr, .reason = format({ "command ", " expected a value for key ", " but the IPC call used a bytes payload" }), .missing = false };
+        return NoValue { format({ "command ", " expected a value for key ", " but the IPC call used a bytes payload" }) };
     auto const& arguments = std::get<Json>(query.message.arguments);
     if (arguments.is_object()) {
         // find() compares whole keys byte for byte.
         auto found = arguments.find(query.key);
         if (found != arguments.end())
-            return { .value = &*found, .reason = std::nullopt, .missing = false };
+            return &*found;
     }
-    return { .value = nullptr, .reason = format({ "command ", " missing required key ", "" }), .missing = true };
+    return NoValue { format({ "command ", " missing required key ", "" }), true };
 }
 
 std::string invalid_type_reason(Json const& value)
 {
     return format_text({ "invalid type: ", ", expected a borrowed string" }, { describe_found_value(value) });
+}
+
+// The text of a JSON string, borrowed from it; any other value is the invalid-type error.
+runtime::Result<std::string_view, CommandError> text_of(ArgumentQuery const& query, Json const& value)
+{
+    if (!value.is_string())
+        return argument_error(query, invalid_type_reason(value));
+    return std::string_view(value.get_ref<std::string const&>());
 }
 
 }
@@ -86,26 +93,24 @@ CommandError argument_error(ArgumentQuery const& query, std::string_view reason)
         format_text({ "invalid args `", "` for command `", "`: ", "" }, { query.key, query.command, reason }));
 }
 
-std::variant<std::string_view, CommandError> read_text_argument(ArgumentQuery const& query)
+runtime::Result<std::string_view, CommandError> read_text_argument(ArgumentQuery const& query)
 {
-    auto lookup = look_up(query);
-    if (lookup.reason)
-        return argument_error(query, *lookup.reason);
-    if (!lookup.value->is_string())
-        return argument_error(query, invalid_type_reason(*lookup.value));
-    return std::string_view(lookup.value->get_ref<std::string const&>());
+    auto value = look_up(query);
+    if (value.is_error())
+        return argument_error(query, value.error().reason);
+    return text_of(query, *value.value());
 }
 
-std::variant<std::optional<std::string_view>, CommandError> read_optional_text_argument(ArgumentQuery const& query)
+runtime::Result<std::optional<std::string_view>, CommandError> read_optional_text_argument(ArgumentQuery const& query)
 {
-    auto lookup = look_up(query);
-    if (lookup.missing || (lookup.value && lookup.value->is_null()))
+    auto value = look_up(query);
+    if (value.is_error() && value.error().key_missing)
         return std::optional<std::string_view>();
-    if (lookup.reason)
-        return argument_error(query, *lookup.reason);
-    if (!lookup.value->is_string())
-        return argument_error(query, invalid_type_reason(*lookup.value));
-    return std::optional<std::string_view>(lookup.value->get_ref<std::string const&>());
+    if (value.is_error())
+        return argument_error(query, value.error().reason);
+    if (value.value()->is_null())
+        return std::optional<std::string_view>();
+    return std::optional(TRY(text_of(query, *value.value())));
 }
 
 }

@@ -36,7 +36,11 @@ std::optional<std::vector<std::uint8_t>> AssetTable::get(std::string_view key) c
     auto position = find_entry(key);
     if (!position)
         return std::nullopt;
-    return decode_stored_asset(stored_bytes(m_data.entries[*position]));
+    // A stream that does not decode answers nothing, as a missing key does.
+    auto decoded = decode_stored_asset(stored_bytes(m_data.entries[*position]));
+    if (decoded.is_error())
+        return std::nullopt;
+    return decoded.release_value();
 }
 
 std::vector<StoredAsset> AssetTable::iter() const

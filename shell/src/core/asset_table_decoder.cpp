@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace shoji {
 
@@ -19,11 +20,11 @@ struct DecoderDeleter {
 
 }
 
-std::optional<std::vector<std::uint8_t>> decode_stored_asset(std::span<std::uint8_t const> stream)
+runtime::Result<std::vector<std::uint8_t>> decode_stored_asset(std::span<std::uint8_t const> stream)
 {
     std::unique_ptr<BrotliDecoderState, DecoderDeleter> decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
     if (!decoder)
-        return std::nullopt;
+        return runtime::Error::from_message("cannot create a Brotli decoder");
 
     std::array<std::uint8_t, chunk_size> input;
     std::array<std::uint8_t, chunk_size> output;
@@ -49,16 +50,17 @@ std::optional<std::vector<std::uint8_t>> decode_stored_asset(std::span<std::uint
         case BROTLI_DECODER_RESULT_SUCCESS:
             // The stream ended; bytes behind it make the entry invalid.
             if (available_in != 0 || consumed != stream.size())
-                return std::nullopt;
+                return runtime::Error::from_message("bytes follow the end of the Brotli stream");
             return plain;
         case BROTLI_DECODER_RESULT_NEEDS_MORE_INPUT:
             if (consumed == stream.size())
-                return std::nullopt; // cut short
+                return runtime::Error::from_message("the Brotli stream ends early");
             break;
         case BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT:
             break;
         case BROTLI_DECODER_RESULT_ERROR:
-            return std::nullopt;
+            return runtime::Error::from_message(std::string("the Brotli stream is corrupt: ")
+                + BrotliDecoderErrorString(BrotliDecoderGetErrorCode(decoder.get())));
         }
     }
 }

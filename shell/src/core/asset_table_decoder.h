@@ -1,15 +1,16 @@
 #pragma once
 
+#include <runtime/result.h>
+
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
 namespace shoji {
 
 // Decodes one complete Brotli stream through a 4,096-byte input and a 4,096-byte
-// output buffer. Nothing when the stream is corrupt, ends early or is followed by
+// output buffer. Fails when the stream is corrupt, ends early or is followed by
 // further bytes.
-std::optional<std::vector<std::uint8_t>> decode_stored_asset(std::span<std::uint8_t const> stream);
+runtime::Result<std::vector<std::uint8_t>> decode_stored_asset(std::span<std::uint8_t const> stream);
 
 }

@@ -1,6 +1,6 @@
 #include "command_tasks.h"
 
-#include <runtime/fatal.h>
+#include <runtime/result.h>
 #include <runtime/thread.h>
 
 #include <condition_variable>
@@ -44,10 +44,9 @@ private:
     void start_workers()
     {
         for (std::size_t i = 0; i < worker_count; ++i) {
-            auto worker = runtime::spawn_named_thread("shoji-worker-" + std::to_string(i), worker_stack_size, [this] { run_worker(); });
-            if (worker.is_error())
-                runtime::fail_with_error("failed to start the shell's command workers", worker.error());
-            m_workers.push_back(worker.release_value());
+            m_workers.push_back(MUST(runtime::spawn_named_thread("shoji-worker-" + std::to_string(i), worker_stack_size,
+                                         [this] { run_worker(); }),
+                "failed to start the shell's command workers"));
         }
     }
 

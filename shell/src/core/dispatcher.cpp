@@ -1,11 +1,11 @@
 #include "dispatcher.h"
 
+#include "ascii_case.h"
 #include "scheme_names.h"
 
 #include <runtime/process.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace shoji {
 
@@ -21,8 +21,7 @@ constexpr std::size_t reported_name_bytes = 120;
 CallerOrigin classify_caller(std::string_view caller, PluginList const& plugins)
 {
     auto colon = caller.find(':');
-    std::string scheme(caller.substr(0, colon == std::string_view::npos ? 0 : colon));
-    std::ranges::transform(scheme, scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto scheme = to_ascii_lowercase(caller.substr(0, colon == std::string_view::npos ? 0 : colon));
 
     bool local = !scheme.empty()
         && (scheme == page_scheme || scheme == command_scheme

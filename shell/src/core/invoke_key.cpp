@@ -2,10 +2,11 @@
 
 #include "z85.h"
 
+#include <runtime/system_error.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <fcntl.h>
 #include <span>
 #include <sys/random.h>
@@ -17,8 +18,7 @@ namespace {
 
 runtime::Error os_error(char const* what, int code)
 {
-    std::string text = std::string(what) + ": " + std::strerror(code) + " (os error " + std::to_string(code) + ")";
-    return runtime::Error::from_message(text);
+    return runtime::Error::from_message(std::string(what) + ": " + runtime::system_error(code).display());
 }
 
 runtime::Result<void> fill_from_getrandom(std::span<std::uint8_t> bytes)

@@ -12,8 +12,4 @@ namespace shoji {
 // given as "audio/ogg". Nothing when no pattern matches.
 std::optional<std::string_view> sniff_content_type(std::span<std::uint8_t const> bytes);
 
-// The content type for the extension of the path's last component, without regard
-// to letter case; "application/octet-stream" when it is unknown or missing.
-std::string_view content_type_for_extension(std::string_view path);
-
 }

@@ -1,5 +1,6 @@
 #include <shoji/page_serving.h>
 
+#include "extension_content_types.h"
 #include "mime_sniff.h"
 #include "percent_decode.h"
 

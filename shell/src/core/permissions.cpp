@@ -1,36 +1,8 @@
 #include <shoji/permissions.h>
 
-#include <fnmatch.h>
-
 namespace shoji {
 
 namespace {
-
-bool has_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
-
-// fnmatch(3) treats an unclosed '[' as a literal; the matcher refuses such a pattern.
-bool brackets_balanced(std::string_view pattern)
-{
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '\\') {
-            ++i;
-            continue;
-        }
-        if (pattern[i] != '[')
-            continue;
-        std::size_t j = i + 1;
-        if (j < pattern.size() && (pattern[j] == '!' || pattern[j] == '^'))
-            ++j;
-        if (j < pattern.size() && pattern[j] == ']')
-            ++j;
-        while (j < pattern.size() && pattern[j] != ']')
-            ++j;
-        if (j >= pattern.size())
-            return false;
-        i = j;
-    }
-    return true;
-}
 
 bool labels_match(CommandGrant const& grant, std::string_view window_label, std::string_view webview_label)
 {
@@ -50,23 +22,6 @@ bool origin_matches(CommandGrant const& grant, CallerOrigin const& caller)
     return caller.kind == CallerOrigin::Kind::Remote && std::get<RemoteOrigin>(grant.origin).url_pattern.matches(caller.url);
 }
 
-}
-
-runtime::Result<WildcardPattern> WildcardPattern::compile(std::string_view text)
-{
-    if (has_nul(text))
-        return runtime::Error("PatternError { pos: " + std::to_string(text.find('\0')) + ", msg: \"NUL in pattern\" }",
-            "wildcard pattern holds a NUL byte");
-    if (!brackets_balanced(text))
-        return runtime::Error("PatternError { msg: \"unclosed character class\" }", "wildcard pattern has an unclosed character class");
-    return WildcardPattern(std::string(text));
-}
-
-bool WildcardPattern::matches(std::string_view text) const
-{
-    if (has_nul(text))
-        return false;
-    return ::fnmatch(m_text.c_str(), std::string(text).c_str(), 0) == 0;
 }
 
 PermissionGate build_permission_gate(PermissionCatalogue catalogue, CommandPermissions table)

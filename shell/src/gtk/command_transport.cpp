@@ -6,6 +6,7 @@
 #include "scheme_request.h"
 
 #include "core/command_scheme.h"
+#include "core/message_channel.h"
 
 #include <runtime/fatal.h>
 

@@ -2,7 +2,7 @@
 
 #include "builtin.h"
 
-#include <runtime/fatal.h>
+#include <runtime/result.h>
 
 namespace shoji {
 
@@ -10,10 +10,7 @@ PluginList builtin_plugins(AppContext const& context, WindowDirectory windows)
 {
     PluginList list;
     for (auto description : { describe_app_plugin(context), describe_window_plugin(std::move(windows)) }) {
-        auto plugin = build_plugin(std::move(description));
-        if (plugin.is_error())
-            runtime::fail_with_error("a built-in plugin was refused", plugin.error());
-        register_plugin(list, plugin.release_value());
+        register_plugin(list, MUST(build_plugin(std::move(description)), "a built-in plugin was refused"));
     }
     return list;
 }

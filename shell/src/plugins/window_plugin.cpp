@@ -33,23 +33,16 @@ std::map<std::string_view, WindowCommand> const window_commands {
 
 // A window command acts on the window named by its optional "label", else on the
 // calling web view's window.
-bool run_window_command(WindowDirectory const& windows, WindowCommand command, CommandRequest request)
+runtime::Result<Json, CommandError> run_window_command(WindowDirectory const& windows, WindowCommand command,
+    CommandRequest const& request)
 {
     ArgumentQuery query { request.message.command, "label", request.message, request.grants, "window" };
-    auto label = read_optional_text_argument(query);
-    if (auto* error = std::get_if<CommandError>(&label)) {
-        deliver_answer(std::move(request.channel), std::move(*error));
-        return true;
-    }
-    auto named = std::get<std::optional<std::string_view>>(label);
+    auto named = TRY(read_optional_text_argument(query));
     std::string_view window_label = named ? *named : request.message.webview ? request.message.webview->window_label() : "";
     auto window = windows.find(window_label);
-    if (!window) {
-        reject_command(std::move(request.channel), "window not found");
-        return true;
-    }
-    answer_json(std::move(request.channel), command(*window));
-    return true;
+    if (!window)
+        return CommandError::from_text("window not found");
+    return command(*window);
 }
 
 }
@@ -59,13 +52,15 @@ PluginDescription describe_window_plugin(WindowDirectory windows)
     auto description = describe_plugin("window");
     description.command_handler = [windows = std::move(windows)](CommandRequest request) {
         if (request.message.command == "get_all_windows") {
-            answer_json(std::move(request.channel), windows.labels());
+            answer_json(std::move(request.channel), Json(windows.labels()));
             return true;
         }
         auto found = window_commands.find(request.message.command);
         if (found == window_commands.end())
             return false;
-        return run_window_command(windows, found->second, std::move(request));
+        auto answer = run_window_command(windows, found->second, request);
+        answer_json(std::move(request.channel), std::move(answer));
+        return true;
     };
     return description;
 }

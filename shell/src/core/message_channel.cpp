@@ -1,0 +1,103 @@
+#include "message_channel.h"
+
+#include <runtime/process.h>
+
+namespace shoji {
+
+namespace {
+
+using Json = nlohmann::json;
+
+}
+
+std::string command_answer_script(CommandAnswer const& answer, std::uint32_t success_callback, std::uint32_t error_callback)
+{
+    // JSON answers go through JSON.parse: as a literal, an object's "__proto__" key would set its prototype.
+    std::string value;
+    std::uint32_t callback = success_callback;
+    if (auto const* json = std::get_if<JsonAnswer>(&answer)) {
+        value = "JSON.parse(" + encode_json_text(json->json_text) + ")";
+    } else if (auto const* bytes = std::get_if<BytesAnswer>(&answer)) {
+        value = "new Uint8Array([";
+        for (std::size_t i = 0; i < bytes->bytes.size(); ++i)
+            value.append(i ? "," : "").append(std::to_string(bytes->bytes[i]));
+        value += "]).buffer";
+    } else {
+        value = "JSON.parse(" + encode_json_text(encode_json_value(std::get<CommandError>(answer).value)) + ")";
+        callback = error_callback;
+    }
+    auto name = "\"_" + std::to_string(callback) + "\"";
+    return "(function () { var continuation = window[" + name + "]; if (typeof continuation === \"function\") continuation("
+        + value + "); })();";
+}
+
+void answer_command_message(DispatchContext const& context, std::string_view message, std::string_view top_frame_key,
+    std::string page_url, WebviewRef webview, ScriptEvaluator evaluate)
+{
+    auto parsed = Json::parse(message, nullptr, false);
+    auto field = [&](char const* name) -> Json* {
+        if (!parsed.is_object())
+            return nullptr;
+        auto found = parsed.find(name);
+        return found == parsed.end() ? nullptr : &*found;
+    };
+    auto const* command = field("cmd");
+    auto const* success_callback = field("callback");
+    auto const* error_callback = field("error");
+    auto const* key = field("invokeKey");
+    auto valid_callback = [](Json const* id) { return id && id->is_number_unsigned() && id->get<std::uint64_t>() <= UINT32_MAX; };
+    if (!command || !command->is_string() || !key || !key->is_string() || !valid_callback(success_callback)
+        || !valid_callback(error_callback)) {
+        runtime::write_error_stream("shoji: ignored a malformed message on the shojiIpc channel\n");
+        return;
+    }
+
+    auto const& name = command->get_ref<std::string const&>();
+    auto const* frame_key = field("topFrameKey");
+    bool from_top_frame = !top_frame_key.empty() && frame_key && frame_key->is_string()
+        && invoke_key_matches(top_frame_key, frame_key->get_ref<std::string const&>());
+    if (!invoke_key_matches(context.invoke_key, key->get_ref<std::string const&>()))
+        return report_wrong_invoke_key(name);
+    if (!from_top_frame)
+        return report_dropped_call(name, "the shojiIpc channel takes calls of the top-level page only");
+
+    CommandPayload payload = Json(nullptr);
+    if (auto const* bytes = field("bytes")) {
+        Bytes raw;
+        bool valid = bytes->is_array();
+        for (auto const& element : valid ? *bytes : Json::array()) {
+            valid = valid && element.is_number_unsigned() && element.get<std::uint64_t>() <= 0xFF;
+            if (valid)
+                raw.push_back(static_cast<std::uint8_t>(element.get<std::uint64_t>()));
+        }
+        if (!valid) {
+            runtime::write_error_stream("shoji: ignored a malformed message on the shojiIpc channel\n");
+            return;
+        }
+        payload = std::move(raw);
+    } else if (auto* json = field("payload")) {
+        payload = std::move(*json);
+    }
+
+    Headers headers;
+    if (auto const* sent = field("headers"); sent && sent->is_object())
+        for (auto const& [name, value] : sent->items())
+            if (value.is_string())
+                headers.emplace_back(name, value.get<std::string>());
+
+    PageCall call {
+        .command = name,
+        .payload = std::move(payload),
+        .headers = std::move(headers),
+        .success_callback = static_cast<std::uint32_t>(success_callback->get<std::uint64_t>()),
+        .error_callback = static_cast<std::uint32_t>(error_callback->get<std::uint64_t>()),
+        .caller = std::move(page_url),
+        .presented_key = key->get<std::string>(),
+        .webview = std::move(webview),
+        .deliver = [evaluate = std::move(evaluate)](WebviewRef, std::string, CommandAnswer answer, std::uint32_t success,
+                       std::uint32_t error) { evaluate(command_answer_script(answer, success, error)); },
+    };
+    handle_command_request(context, std::move(call));
+}
+
+}

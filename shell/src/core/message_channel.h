@@ -1,0 +1,32 @@
+#pragma once
+
+// The fallback message channel without the platform: its messages and the scripts
+// that carry the answers back. The GTK backend moves the texts; everything it
+// decides is here.
+
+#include "dispatcher.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace shoji {
+
+using ScriptEvaluator = std::function<void(std::string script)>;
+
+// Answers one message of the fallback channel (a JSON object: "cmd", "callback",
+// "error", "payload" or "bytes", "headers", "invokeKey", "topFrameKey"): the answer
+// becomes a script for `evaluate` that calls the continuation. Every frame of a page
+// can post on the channel, so only a message that carries `top_frame_key`, which
+// only the top-level document is given, is a call of the page at `page_url`; any
+// other is dropped like a call with a wrong key, after the key itself is checked. A
+// malformed message is reported on the standard error stream and gets no answer.
+void answer_command_message(DispatchContext const& context, std::string_view message, std::string_view top_frame_key,
+    std::string page_url, WebviewRef webview, ScriptEvaluator evaluate);
+
+// The script that hands `answer` to the page's continuation: the success callback's
+// for a success, the error callback's for a failure.
+std::string command_answer_script(CommandAnswer const& answer, std::uint32_t success_callback, std::uint32_t error_callback);
+
+}
