@@ -8,9 +8,9 @@
 // page, so every request is answered with a file); every answer carries a content type
 // and allows the page origin.
 
-#include <parts.h>
+#include "core/page_serving.h"
 
-#include <shoji/page_serving.h>
+#include <parts.h>
 
 #include <cstdint>
 #include <set>

@@ -6,8 +6,9 @@
 
 #include "loopback_http.h"
 
+#include "core/page_serving.h"
+
 #include <parts.h>
-#include <shoji/page_serving.h>
 
 #include <charconv>
 #include <cerrno>

@@ -18,6 +18,7 @@
 
 #include "greet.h"
 #include "fixed_window.h"
+#include "null_app.h"
 #include "recording_opener.h"
 
 #include "core/command_scheme.h"
@@ -54,14 +55,6 @@ public:
 
 private:
     std::string m_label;
-};
-
-class ProbeApp final : public shoji::AppHandle {
-public:
-    std::shared_ptr<shoji::StateStore> state() override { return m_state; }
-
-private:
-    std::shared_ptr<shoji::StateStore> m_state = std::make_shared<shoji::StateStore>();
 };
 
 // One call's outcome: its response, or none once its responder is gone unanswered.
@@ -203,7 +196,7 @@ struct Probe {
     std::string key;
     std::mutex gate_lock;
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
-    ProbeApp app;
+    NullApp app;
     shoji::PluginList plugins;
     shoji::CommandHandler handler = tolvan::dispatch_command;
 };

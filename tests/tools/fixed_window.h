@@ -17,14 +17,24 @@ public:
     shoji::PhysicalPosition inner_position() const override { return {}; }
     shoji::PhysicalPosition outer_position() const override { return {}; }
     double scale_factor() const override { return 1.0; }
-    bool is_visible() const override { return true; }
-    bool is_focused() const override { return true; }
-    bool is_resizable() const override { return true; }
-    bool is_decorated() const override { return true; }
-    bool is_closable() const override { return true; }
-    bool is_maximized() const override { return m_maximized; }
-    bool is_minimized() const override { return false; }
-    bool is_fullscreen() const override { return false; }
+    bool has_state(shoji::WindowState state) const override
+    {
+        using enum shoji::WindowState;
+        switch (state) {
+        case Visible:
+        case Focused:
+        case Resizable:
+        case Decorated:
+        case Closable:
+            return true;
+        case Maximized:
+            return m_maximized;
+        case Minimized:
+        case Fullscreen:
+            return false;
+        }
+        return false;
+    }
     void toggle_maximize() override { m_maximized = !m_maximized; }
 
 private:

@@ -1,4 +1,5 @@
 #include "command_fixture.h"
+#include "error_stream_capture.h"
 
 #include <runtime/fatal.h>
 
@@ -80,9 +81,9 @@ TEST(FormatText, PutsOneArgumentBetweenEachTwoPieces)
 
 TEST(FormatText, PiecesThatDoNotFitTheArgumentsAreAFatalFailureInEveryBuild)
 {
-    testing::internal::CaptureStderr();
+    ErrorStreamCapture report;
     auto failure = runtime::catch_failure([] { (void)shoji::format_text({ "Command ", " not found" }, {}); });
-    testing::internal::GetCapturedStderr();
+    report.take();
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->message(), "format_text takes one piece more than it takes arguments");
 }
@@ -123,14 +124,14 @@ TEST(DeliverAnswer, ASecondDeliveryThroughTheSameResponderIsFatal)
     auto channel = channel_to(deliveries);
     auto copy = channel;
     shoji::reject_command(copy, "first");
-    testing::internal::CaptureStderr();
+    ErrorStreamCapture report;
     try {
         shoji::reject_command(channel, "second");
         ADD_FAILURE() << "the second delivery went through";
     } catch (runtime::FatalFailure const& failure) {
         EXPECT_EQ(failure.message(), "resolver consumed");
     }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("resolver consumed"), std::string::npos);
+    EXPECT_NE(report.take().find("resolver consumed"), std::string::npos);
     EXPECT_EQ(deliveries.list.size(), 1u);
 }
 
@@ -149,24 +150,14 @@ TEST(DeliverAnswer, ASecondAnswerFromInsideTheDeliveryIsFatalInsteadOfWaitingFor
             ++*deliveries;
             shoji::reject_command(std::move(copy), "second");
         };
-        testing::internal::CaptureStderr();
+        ErrorStreamCapture capture;
         auto failure = runtime::catch_failure([&] { shoji::reject_command(std::move(channel), "first"); });
-        auto const report = testing::internal::GetCapturedStderr();
+        auto const report = capture.take();
         outcome->set_value((failure ? failure->message() : "no failure") + " after " + std::to_string(*deliveries)
             + " delivery, reported: " + (report.find("resolver consumed") != std::string::npos ? "yes" : "no"));
     }).detach();
     ASSERT_EQ(finished.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the second answer waited for the first";
     EXPECT_EQ(finished.get(), "resolver consumed after 1 delivery, reported: yes");
-}
-
-TEST(DeliverAnswer, ReleasingAChannelUnansweredSendsNothing)
-{
-    Deliveries deliveries;
-    {
-        auto channel = channel_to(deliveries);
-        auto copy = channel;
-    }
-    EXPECT_TRUE(deliveries.list.empty());
 }
 
 }

@@ -1,3 +1,5 @@
+#include "null_app.h"
+
 #include <shoji/app_builder.h>
 
 #include <gtest/gtest.h>
@@ -7,14 +9,6 @@
 namespace {
 
 constexpr std::string_view z85_alphabet = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.-:+=^!/*?&<>()[]{}@%$#";
-
-class NullApp final : public shoji::AppHandle {
-public:
-    std::shared_ptr<shoji::StateStore> state() override { return m_state; }
-
-private:
-    std::shared_ptr<shoji::StateStore> m_state = std::make_shared<shoji::StateStore>();
-};
 
 TEST(AppBuilder, EachBuilderCarriesItsOwnTwentyCharacterKey)
 {

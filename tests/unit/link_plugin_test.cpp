@@ -1,7 +1,8 @@
 #include "command_fixture.h"
+#include "null_app.h"
+#include "recording_opener.h"
 
 #include "plugins/shell/link_plugin_state.h"
-#include "recording_opener.h"
 #include "plugins/shell/open_check.h"
 
 #include <shoji/shell_plugin.h>
@@ -67,14 +68,6 @@ TEST(OpenCheck, AcceptsAWordCharacterAndOneMoreAfterTheSchemesOnly)
         EXPECT_EQ(check.value().matches(c.target), c.opens) << c.target;
 }
 
-class TestApp final : public shoji::AppHandle {
-public:
-    std::shared_ptr<shoji::StateStore> state() override { return m_state; }
-
-private:
-    std::shared_ptr<shoji::StateStore> m_state = std::make_shared<shoji::StateStore>();
-};
-
 struct LinkPlugin {
     explicit LinkPlugin(Json settings = nullptr)
         : plugin(shoji::build_plugin(shoji::describe_link_plugin(opener)).release_value())
@@ -99,7 +92,7 @@ struct LinkPlugin {
     }
 
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
-    TestApp app;
+    NullApp app;
     std::unique_ptr<shoji::Plugin> plugin;
     runtime::Result<void> set_up;
     Deliveries deliveries;

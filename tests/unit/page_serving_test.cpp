@@ -1,8 +1,9 @@
 // Page serving: request path to key, fallbacks, content types and headers, over the
 // fixture table (tests/fixtures/assets) and over a source of plain byte strings.
 
+#include "core/page_serving.h"
+
 #include <shoji/asset_table.h>
-#include <shoji/page_serving.h>
 
 #include <fixture_assets.h>
 

@@ -1,3 +1,5 @@
+#include "null_app.h"
+
 #include <shoji/plugin.h>
 
 #include <gtest/gtest.h>
@@ -6,14 +8,6 @@
 #include <vector>
 
 namespace {
-
-class NullApp final : public shoji::AppHandle {
-public:
-    std::shared_ptr<shoji::StateStore> state() override { return m_state; }
-
-private:
-    std::shared_ptr<shoji::StateStore> m_state = std::make_shared<shoji::StateStore>();
-};
 
 std::unique_ptr<shoji::Plugin> plugin_named(std::string name, std::string script = {})
 {

@@ -8,6 +8,7 @@
 #include <runtime/error.h>
 #include <runtime/fatal.h>
 
+#include <cstddef>
 #include <source_location>
 #include <string>
 #include <type_traits>
@@ -34,102 +35,98 @@ template<typename E>
     fail("called error() on a success result", location);
 }
 
-}
-
-template<typename T, typename E = Error>
-class [[nodiscard]] Result {
+// What both kinds of Result share: the held side, and the error's accessors. `S` is
+// the success value, or std::monostate for a Result<void>.
+template<typename S, typename E>
+class ResultBase {
 public:
-    using ValueType = T;
     using ErrorType = E;
 
-    Result(T value)
-        : m_value(std::in_place_index<0>, std::move(value))
-    {
-    }
-    Result(E error)
-        : m_value(std::in_place_index<1>, std::move(error))
-    {
-    }
-
-    bool is_error() const { return m_value.index() == 1; }
+    bool is_error() const { return m_held.index() == 1; }
     explicit operator bool() const { return !is_error(); }
-
-    T& value(std::source_location location = std::source_location::current()) &
-    {
-        check_value(location);
-        return *std::get_if<0>(&m_value);
-    }
-    T const& value(std::source_location location = std::source_location::current()) const&
-    {
-        check_value(location);
-        return *std::get_if<0>(&m_value);
-    }
-    T release_value(std::source_location location = std::source_location::current())
-    {
-        check_value(location);
-        return std::move(*std::get_if<0>(&m_value));
-    }
 
     E const& error(std::source_location location = std::source_location::current()) const
     {
         if (!is_error())
-            detail::fail_error_of_value(location);
-        return *std::get_if<1>(&m_value);
+            fail_error_of_value(location);
+        return *std::get_if<1>(&m_held);
     }
     E release_error(std::source_location location = std::source_location::current())
     {
         if (!is_error())
-            detail::fail_error_of_value(location);
-        return std::move(*std::get_if<1>(&m_value));
+            fail_error_of_value(location);
+        return std::move(*std::get_if<1>(&m_held));
     }
 
-private:
+protected:
+    ResultBase() = default;
+    template<std::size_t side, typename V>
+    ResultBase(std::in_place_index_t<side> held, V&& value)
+        : m_held(held, std::forward<V>(value))
+    {
+    }
+
+    // The success value, after the check that there is one.
+    S& success(std::source_location location)
+    {
+        check_value(location);
+        return *std::get_if<0>(&m_held);
+    }
+    S const& success(std::source_location location) const
+    {
+        check_value(location);
+        return *std::get_if<0>(&m_held);
+    }
     void check_value(std::source_location location) const
     {
         if (is_error())
-            detail::fail_value_of_error(*std::get_if<1>(&m_value), location);
-    }
-
-    std::variant<T, E> m_value;
-};
-
-template<typename E>
-class [[nodiscard]] Result<void, E> {
-public:
-    using ValueType = void;
-    using ErrorType = E;
-
-    Result() = default;
-    Result(E error)
-        : m_error(std::in_place_index<1>, std::move(error))
-    {
-    }
-
-    bool is_error() const { return m_error.index() == 1; }
-    explicit operator bool() const { return !is_error(); }
-
-    void value(std::source_location location = std::source_location::current()) const
-    {
-        if (is_error())
-            detail::fail_value_of_error(*std::get_if<1>(&m_error), location);
-    }
-    void release_value(std::source_location location = std::source_location::current()) const { value(location); }
-
-    E const& error(std::source_location location = std::source_location::current()) const
-    {
-        if (!is_error())
-            detail::fail_error_of_value(location);
-        return *std::get_if<1>(&m_error);
-    }
-    E release_error(std::source_location location = std::source_location::current())
-    {
-        if (!is_error())
-            detail::fail_error_of_value(location);
-        return std::move(*std::get_if<1>(&m_error));
+            fail_value_of_error(*std::get_if<1>(&m_held), location);
     }
 
 private:
-    std::variant<std::monostate, E> m_error;
+    std::variant<S, E> m_held;
+};
+
+}
+
+template<typename T, typename E = Error>
+class [[nodiscard]] Result : public detail::ResultBase<T, E> {
+public:
+    using ValueType = T;
+
+    Result(T value)
+        : detail::ResultBase<T, E>(std::in_place_index<0>, std::move(value))
+    {
+    }
+    Result(E error)
+        : detail::ResultBase<T, E>(std::in_place_index<1>, std::move(error))
+    {
+    }
+
+    T& value(std::source_location location = std::source_location::current()) & { return this->success(location); }
+    T const& value(std::source_location location = std::source_location::current()) const&
+    {
+        return this->success(location);
+    }
+    T release_value(std::source_location location = std::source_location::current())
+    {
+        return std::move(this->success(location));
+    }
+};
+
+template<typename E>
+class [[nodiscard]] Result<void, E> : public detail::ResultBase<std::monostate, E> {
+public:
+    using ValueType = void;
+
+    Result() = default;
+    Result(E error)
+        : detail::ResultBase<std::monostate, E>(std::in_place_index<1>, std::move(error))
+    {
+    }
+
+    void value(std::source_location location = std::source_location::current()) const { this->check_value(location); }
+    void release_value(std::source_location location = std::source_location::current()) const { this->check_value(location); }
 };
 
 }

@@ -1,4 +1,4 @@
-#include <shoji/page_serving.h>
+#include "page_serving.h"
 
 #include "extension_content_types.h"
 #include "mime_sniff.h"

@@ -4,7 +4,7 @@
 // else: pages come from the page scheme, command calls go to the command scheme. The
 // page scripts get them filled in with the invoke key (invocation_script.h).
 
-#include <shoji/page_serving.h>
+#include "page_serving.h"
 
 #include <string_view>
 

@@ -12,10 +12,9 @@
 #include "window_queries.h"
 
 #include "core/invoke_key.h"
+#include "core/page_serving.h"
 #include "core/scheme_names.h"
 #include "plugins/builtin_plugins.h"
-
-#include <shoji/page_serving.h>
 
 #include <runtime/fatal.h>
 

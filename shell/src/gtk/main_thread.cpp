@@ -1,24 +1,10 @@
 #include "main_thread.h"
 
-#include "callback_data.h"
-
-#include <runtime/fatal.h>
+#include "source_function.h"
 
 #include <glib.h>
 
 namespace shoji::gtk {
-
-namespace {
-
-using MainThreadTask = std::function<void()>;
-
-gboolean on_main_thread_task_cb(gpointer data)
-{
-    runtime::guarded("on_main_thread_task", [&] { CallbackData<MainThreadTask>::of(data)(); });
-    return G_SOURCE_REMOVE;
-}
-
-}
 
 void run_on_main_thread(std::function<void()> task)
 {
@@ -29,8 +15,8 @@ void run_on_main_thread(std::function<void()> task)
     }
     g_autoptr(GSource) source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
-    g_source_set_callback(source, on_main_thread_task_cb,
-        CallbackData<MainThreadTask>::give(std::make_unique<MainThreadTask>(std::move(task))), CallbackData<MainThreadTask>::destroy);
+    g_source_set_callback(source, run_source_function,
+        give_source_function({ "on_main_thread_task", std::move(task), G_SOURCE_REMOVE }), destroy_source_function);
     g_source_attach(source, context);
 }
 

@@ -1,6 +1,6 @@
 #include "page_scheme.h"
 
-#include <shoji/page_serving.h>
+#include "core/page_serving.h"
 
 namespace shoji::gtk {
 

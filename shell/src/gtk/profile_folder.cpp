@@ -1,9 +1,10 @@
 #include "profile_folder.h"
 
+#include <runtime/system_error.h>
+
 #include <glib.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace shoji::gtk {
 
@@ -17,8 +18,8 @@ runtime::Result<std::optional<std::string>> ensure_profile_folder(std::string_vi
     g_autofree char* folder = g_build_filename(data_folder, name.c_str(), nullptr);
     if (g_mkdir_with_parents(folder, 0700) != 0) {
         int code = errno;
-        return runtime::Error::from_message(std::string("cannot create the profile folder ") + folder + ": "
-            + std::strerror(code) + " (os error " + std::to_string(code) + ")");
+        return runtime::Error::from_message(
+            std::string("cannot create the profile folder ") + folder + ": " + runtime::system_error(code).display());
     }
     return std::optional<std::string>(folder);
 }

@@ -1,5 +1,7 @@
 #include "window_queries.h"
 
+#include <optional>
+
 namespace shoji::gtk {
 
 namespace {
@@ -25,12 +27,8 @@ public:
     }
     PhysicalSize outer_size() const override
     {
-        auto* gdk = gdk_window();
-        if (!gdk)
-            return {};
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(gdk, &frame);
-        return scaled(frame.width, frame.height);
+        auto frame = frame_extents();
+        return frame ? scaled(frame->width, frame->height) : PhysicalSize {};
     }
     PhysicalPosition inner_position() const override
     {
@@ -43,25 +41,38 @@ public:
     }
     PhysicalPosition outer_position() const override
     {
-        auto* gdk = gdk_window();
-        if (!gdk)
-            return {};
-        GdkRectangle frame;
-        gdk_window_get_frame_extents(gdk, &frame);
-        return positioned(frame.x, frame.y);
+        auto frame = frame_extents();
+        return frame ? positioned(frame->x, frame->y) : PhysicalPosition {};
     }
     double scale_factor() const override
     {
         return m_window->window() ? gtk_widget_get_scale_factor(GTK_WIDGET(m_window->window())) : 1.0;
     }
-    bool is_visible() const override { return m_window->window() && gtk_widget_get_visible(GTK_WIDGET(m_window->window())); }
-    bool is_focused() const override { return m_window->window() && gtk_window_is_active(m_window->window()); }
-    bool is_resizable() const override { return m_window->window() && gtk_window_get_resizable(m_window->window()); }
-    bool is_decorated() const override { return m_window->window() && gtk_window_get_decorated(m_window->window()); }
-    bool is_closable() const override { return m_window->window() && gtk_window_get_deletable(m_window->window()); }
-    bool is_maximized() const override { return m_window->window() && gtk_window_is_maximized(m_window->window()); }
-    bool is_minimized() const override { return has_state(GDK_WINDOW_STATE_ICONIFIED); }
-    bool is_fullscreen() const override { return has_state(GDK_WINDOW_STATE_FULLSCREEN); }
+    bool has_state(WindowState state) const override
+    {
+        auto* window = m_window->window();
+        if (!window)
+            return false;
+        switch (state) {
+        case WindowState::Visible:
+            return gtk_widget_get_visible(GTK_WIDGET(window));
+        case WindowState::Focused:
+            return gtk_window_is_active(window);
+        case WindowState::Resizable:
+            return gtk_window_get_resizable(window);
+        case WindowState::Decorated:
+            return gtk_window_get_decorated(window);
+        case WindowState::Closable:
+            return gtk_window_get_deletable(window);
+        case WindowState::Maximized:
+            return gtk_window_is_maximized(window);
+        case WindowState::Minimized:
+            return has_gdk_state(GDK_WINDOW_STATE_ICONIFIED);
+        case WindowState::Fullscreen:
+            return has_gdk_state(GDK_WINDOW_STATE_FULLSCREEN);
+        }
+        return false;
+    }
     void toggle_maximize() override
     {
         if (!m_window->window())
@@ -79,10 +90,20 @@ private:
         return view ? GTK_WIDGET(view) : nullptr;
     }
     GdkWindow* gdk_window() const { return m_window->window() ? gtk_widget_get_window(GTK_WIDGET(m_window->window())) : nullptr; }
-    bool has_state(GdkWindowState state) const
+    bool has_gdk_state(GdkWindowState state) const
     {
         auto* gdk = gdk_window();
         return gdk && (gdk_window_get_state(gdk) & state);
+    }
+    // The window with its frame, in logical pixels; nothing while it has no GDK window.
+    std::optional<GdkRectangle> frame_extents() const
+    {
+        auto* gdk = gdk_window();
+        if (!gdk)
+            return std::nullopt;
+        GdkRectangle frame;
+        gdk_window_get_frame_extents(gdk, &frame);
+        return frame;
     }
     PhysicalSize scaled(int width, int height) const
     {

@@ -21,6 +21,9 @@ struct PhysicalPosition {
     std::int32_t y { 0 };
 };
 
+// What a window is or is not, each asked by one window command ("is_visible" ...).
+enum class WindowState { Visible, Focused, Resizable, Decorated, Closable, Maximized, Minimized, Fullscreen };
+
 // What the window commands ask of one window, on the main thread. Sizes and
 // positions are in physical pixels. The GTK backend implements it.
 class WindowQueries {
@@ -32,14 +35,7 @@ public:
     virtual PhysicalPosition inner_position() const = 0;
     virtual PhysicalPosition outer_position() const = 0;
     virtual double scale_factor() const = 0;
-    virtual bool is_visible() const = 0;
-    virtual bool is_focused() const = 0;
-    virtual bool is_resizable() const = 0;
-    virtual bool is_decorated() const = 0;
-    virtual bool is_closable() const = 0;
-    virtual bool is_maximized() const = 0;
-    virtual bool is_minimized() const = 0;
-    virtual bool is_fullscreen() const = 0;
+    virtual bool has_state(WindowState state) const = 0;
     virtual void toggle_maximize() = 0;
 };
 

@@ -11,6 +11,8 @@ using WindowCommand = Json (*)(WindowQueries&);
 
 Json size_json(PhysicalSize size) { return { { "width", size.width }, { "height", size.height } }; }
 Json position_json(PhysicalPosition position) { return { { "x", position.x }, { "y", position.y } }; }
+template<WindowState state>
+Json state_json(WindowQueries& window) { return Json(window.has_state(state)); }
 
 // The commands that act on one window, by name.
 std::map<std::string_view, WindowCommand> const window_commands {
@@ -20,14 +22,14 @@ std::map<std::string_view, WindowCommand> const window_commands {
     { "inner_position", [](WindowQueries& w) { return position_json(w.inner_position()); } },
     { "outer_position", [](WindowQueries& w) { return position_json(w.outer_position()); } },
     { "scale_factor", [](WindowQueries& w) { return Json(w.scale_factor()); } },
-    { "is_visible", [](WindowQueries& w) { return Json(w.is_visible()); } },
-    { "is_focused", [](WindowQueries& w) { return Json(w.is_focused()); } },
-    { "is_resizable", [](WindowQueries& w) { return Json(w.is_resizable()); } },
-    { "is_decorated", [](WindowQueries& w) { return Json(w.is_decorated()); } },
-    { "is_closable", [](WindowQueries& w) { return Json(w.is_closable()); } },
-    { "is_maximized", [](WindowQueries& w) { return Json(w.is_maximized()); } },
-    { "is_minimized", [](WindowQueries& w) { return Json(w.is_minimized()); } },
-    { "is_fullscreen", [](WindowQueries& w) { return Json(w.is_fullscreen()); } },
+    { "is_visible", state_json<WindowState::Visible> },
+    { "is_focused", state_json<WindowState::Focused> },
+    { "is_resizable", state_json<WindowState::Resizable> },
+    { "is_decorated", state_json<WindowState::Decorated> },
+    { "is_closable", state_json<WindowState::Closable> },
+    { "is_maximized", state_json<WindowState::Maximized> },
+    { "is_minimized", state_json<WindowState::Minimized> },
+    { "is_fullscreen", state_json<WindowState::Fullscreen> },
     { "internal_toggle_maximize", [](WindowQueries& w) { w.toggle_maximize(); return Json(nullptr); } },
 };
 
