@@ -47,7 +47,8 @@ void on_sounds_started_cb(GObject* view, GAsyncResult* result, gpointer data)
         // A page that cannot answer (no script, no page-side definitions, gone) has
         // no sound to wait for: its navigation goes on either way.
         g_autoptr(GError) error = nullptr;
-        g_autoptr(JSCValue) value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        // The answer itself is not read, only released.
+        GRefPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
         (*held)->use();
     });
 }
