@@ -11,4 +11,23 @@ TEST(AsciiCase, LowersTheAsciiLettersAndNothingElse)
     static_assert(shoji::to_ascii_lowercase('Q') == 'q');
 }
 
+TEST(AsciiCase, ComparesIgnoringOnlyTheCaseOfAsciiLetters)
+{
+    struct Case {
+        std::string_view a, b;
+        bool equal;
+    };
+    for (auto const& [a, b, equal] : std::initializer_list<Case> {
+             { "Shoji-Invoke-Key", "shoji-invoke-key", true },
+             { "post", "POST", true },
+             { "", "", true },
+             { "POST", "POS", false },
+             { "POS", "POST", false },
+             { "@[`{", "`{@[", false }, // the neighbours of the letter ranges do not fold into each other
+             { "\xC4", "\xE4", false }, // a Latin-1 locale's capital and small A with diaeresis
+             { "I", "\xFD", false }, // a Turkish locale's dotless small i
+         })
+        EXPECT_EQ(shoji::equal_ignoring_ascii_case(a, b), equal) << a << " / " << b;
+}
+
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,14 @@ inline std::string to_ascii_lowercase(std::string_view text)
     for (auto& c : lowered)
         c = to_ascii_lowercase(c);
     return lowered;
+}
+
+// Whether `a` and `b` are the same text but for the case of ASCII letters. Unlike
+// strcasecmp it does not depend on the locale either: in a Turkish one, "I" and "i"
+// differ there.
+constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
+{
+    return std::ranges::equal(a, b, [](char x, char y) { return to_ascii_lowercase(x) == to_ascii_lowercase(y); });
 }
 
 }

@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <optional>
-#include <strings.h>
 
 namespace shoji {
 
@@ -17,7 +16,7 @@ using Json = nlohmann::json;
 std::optional<std::string_view> find_header(Headers const& headers, std::string_view name)
 {
     for (auto const& [key, value] : headers)
-        if (key.size() == name.size() && strncasecmp(key.data(), name.data(), name.size()) == 0)
+        if (equal_ignoring_ascii_case(key, name))
             return value;
     return std::nullopt;
 }
@@ -102,7 +101,7 @@ void answer_command_scheme_request(DispatchContext const& context, SchemeRequest
     SchemeResponder respond)
 {
     // A cross-origin preflight names no command; it only learns what a call may send.
-    if (strcasecmp(request.method.c_str(), "OPTIONS") == 0) {
+    if (equal_ignoring_ascii_case(request.method, "OPTIONS")) {
         SchemeResponse response { 200, cross_origin_headers(), {} };
         response.headers.emplace_back("access-control-allow-headers", "*");
         response.headers.emplace_back("access-control-allow-methods", "POST, OPTIONS");
@@ -112,7 +111,7 @@ void answer_command_scheme_request(DispatchContext const& context, SchemeRequest
 
     auto command = command_name_from_url(request.url);
     auto key = find_header(request.headers, invoke_key_header);
-    if (strcasecmp(request.method.c_str(), "POST") != 0)
+    if (!equal_ignoring_ascii_case(request.method, "POST"))
         return refuse_request(context, command, key, "command calls are POST requests", std::move(respond));
     auto success_callback = parse_callback(find_header(request.headers, success_callback_header));
     auto error_callback = parse_callback(find_header(request.headers, error_callback_header));

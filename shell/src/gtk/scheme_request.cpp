@@ -3,8 +3,9 @@
 #include "callback_data.h"
 #include "gref_ptr.h"
 
+#include "core/ascii_case.h"
+
 #include <libsoup/soup.h>
-#include <strings.h>
 
 namespace shoji::gtk {
 
@@ -62,7 +63,7 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse respo
 
     g_autoptr(SoupMessageHeaders) headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (auto const& [name, value] : response.headers) {
-        if (strcasecmp(name.c_str(), "Content-Type") == 0)
+        if (equal_ignoring_ascii_case(name, "Content-Type"))
             webkit_uri_scheme_response_set_content_type(answer.get(), value.c_str());
         soup_message_headers_append(headers, name.c_str(), value.c_str());
     }
