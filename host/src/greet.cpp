@@ -2,6 +2,17 @@
 
 namespace tolvan {
 
+namespace {
+
+// The greeting for the call's "name", a text.
+runtime::Result<std::string, shoji::CommandError> greeting_for(shoji::ArgumentQuery const& query)
+{
+    auto name = TRY(shoji::read_text_argument(query));
+    return shoji::format_text({ "Hello, ", "! You've been greeted from C++!" }, { name });
+}
+
+}
+
 bool dispatch_command(shoji::CommandRequest request)
 {
     if (request.message.command != "greet")
@@ -12,13 +23,7 @@ bool dispatch_command(shoji::CommandRequest request)
     auto channel = std::move(request.channel);
     auto grants = std::move(request.grants);
     shoji::ArgumentQuery query { "greet", "name", message, grants, std::nullopt };
-    auto name = shoji::read_text_argument(query);
-    if (name.is_error()) {
-        shoji::deliver_answer(std::move(channel), name.release_error());
-        return true;
-    }
-    auto greeting = shoji::format_text({ "Hello, ", "! You've been greeted from C++!" }, { name.value() });
-    shoji::answer_command(std::move(channel), std::move(greeting));
+    shoji::answer_command(std::move(channel), greeting_for(query));
     return true;
 }
 

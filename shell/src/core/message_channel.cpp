@@ -8,6 +8,11 @@ namespace {
 
 using Json = nlohmann::json;
 
+void report_malformed_message()
+{
+    runtime::write_error_stream("shoji: ignored a malformed message on the shojiIpc channel\n");
+}
+
 }
 
 std::string command_answer_script(CommandAnswer const& answer, std::uint32_t success_callback, std::uint32_t error_callback)
@@ -47,10 +52,8 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
     auto const* key = field("invokeKey");
     auto valid_callback = [](Json const* id) { return id && id->is_number_unsigned() && id->get<std::uint64_t>() <= UINT32_MAX; };
     if (!command || !command->is_string() || !key || !key->is_string() || !valid_callback(success_callback)
-        || !valid_callback(error_callback)) {
-        runtime::write_error_stream("shoji: ignored a malformed message on the shojiIpc channel\n");
-        return;
-    }
+        || !valid_callback(error_callback))
+        return report_malformed_message();
 
     auto const& name = command->get_ref<std::string const&>();
     auto const* frame_key = field("topFrameKey");
@@ -70,10 +73,8 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
             if (valid)
                 raw.push_back(static_cast<std::uint8_t>(element.get<std::uint64_t>()));
         }
-        if (!valid) {
-            runtime::write_error_stream("shoji: ignored a malformed message on the shojiIpc channel\n");
-            return;
-        }
+        if (!valid)
+            return report_malformed_message();
         payload = std::move(raw);
     } else if (auto* json = field("payload")) {
         payload = std::move(*json);

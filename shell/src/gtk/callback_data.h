@@ -21,7 +21,7 @@ struct CallbackData {
 
     static void destroy(gpointer data)
     {
-        runtime::guarded("delete_owned", [&] { take(data).reset(); });
+        runtime::guarded("on_callback_data_destroy", [&] { take(data).reset(); });
     }
     static void destroy_closure(gpointer data, GClosure*) { destroy(data); }
 };
