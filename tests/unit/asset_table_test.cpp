@@ -1,11 +1,14 @@
 // The asset table over the fixture folder tests/fixtures/assets (packed by the same
 // build step as the game's table) and over the game's own table.
 
+#include "core/asset_table_decoder.h"
+
 #include <shoji/asset_table.h>
 
 #include <fixture_assets.h>
 #include <parts.h>
 
+#include <brotli/encode.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -222,6 +226,48 @@ TEST(AlteredTable, StreamThatDoesNotDecodeWholeAnswersNothing)
         shoji::AssetTable table(altered);
         EXPECT_FALSE(table.get("/index.html")) << alteration.what;
         EXPECT_TRUE(table.get("/about.html")) << alteration.what;
+    }
+}
+
+// Plain bytes and a Brotli stream of them exactly `length` bytes long. Random bytes
+// do not compress: the encoder stores them, so its stream grows with them.
+std::optional<std::pair<Bytes, Bytes>> stream_of_length(std::size_t length)
+{
+    std::mt19937 random(length);
+    Bytes noise(length);
+    std::generate(noise.begin(), noise.end(), [&] { return static_cast<std::uint8_t>(random()); });
+    for (std::size_t size = length; size-- > 0;) {
+        Bytes plain(noise.begin(), noise.begin() + static_cast<std::ptrdiff_t>(size));
+        Bytes stream(BrotliEncoderMaxCompressedSize(size));
+        std::size_t stream_size = stream.size();
+        if (!BrotliEncoderCompress(5, 22, BROTLI_MODE_GENERIC, size, plain.data(), &stream_size, stream.data()))
+            return std::nullopt;
+        if (stream_size == length) {
+            stream.resize(stream_size);
+            return std::pair { plain, stream };
+        }
+    }
+    return std::nullopt;
+}
+
+// The decoder reads 4,096 bytes at a time: a stream that ends on that boundary is
+// followed by bytes it has not read yet, which make it invalid all the same.
+TEST(DecodeStoredAsset, RefusesBytesAfterTheStreamWhereverItEnds)
+{
+    for (std::size_t length : { 100, 4095, 4096, 4097, 8192 }) {
+        auto made = stream_of_length(length);
+        ASSERT_TRUE(made) << length;
+        auto const& [plain, stream] = *made;
+        auto decoded = shoji::decode_stored_asset(stream);
+        ASSERT_FALSE(decoded.is_error()) << length << ": " << decoded.error().display();
+        EXPECT_EQ(decoded.value(), plain) << length;
+        for (std::size_t extra : { 1, 4096 }) {
+            auto followed = stream;
+            followed.resize(stream.size() + extra, 0);
+            auto refused = shoji::decode_stored_asset(followed);
+            ASSERT_TRUE(refused.is_error()) << length << " + " << extra;
+            EXPECT_EQ(refused.error().display(), "bytes follow the end of the Brotli stream") << length << " + " << extra;
+        }
     }
 }
 

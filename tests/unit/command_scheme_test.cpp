@@ -2,6 +2,7 @@
 #include "error_stream_capture.h"
 
 #include "core/command_scheme.h"
+#include "greet.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,15 @@ TEST(CommandScheme, ReadsTheCommandTheBodyAndTheHeaders)
         { "shoji-ipc://localhost/?a%20b%zz%4", "a b%zz%4" },
         { "shoji-ipc://localhost/?%FF%C3", "\xEF\xBF\xBD\xEF\xBF\xBD" },
         { "shoji-ipc://localhost/?%C3%A9%E6%97%A5", "\xC3\xA9\xE6\x97\xA5" },
+        // overlong forms, a surrogate and a code point past U+10FFFF: every byte replaced
+        { "shoji-ipc://localhost/?%C0%AF", "\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "shoji-ipc://localhost/?%E0%80%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "shoji-ipc://localhost/?%F0%80%80%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },
         { "shoji-ipc://localhost/?%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },
+        { "shoji-ipc://localhost/?%F4%90%80%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" },
+        // the well-formed sequences next to them stay
+        { "shoji-ipc://localhost/?%C2%80%E0%A0%80%ED%9F%BF%F0%90%80%80%F4%8F%BF%BF",
+            "\xC2\x80\xE0\xA0\x80\xED\x9F\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF" },
         { "shoji-ipc://localhost/?..", ".." },
         { "shoji-ipc://localhost/?a%2F..%2Fb", "a/../b" },
         { "shoji-ipc://localhost/?%252e", "%2e" },
@@ -103,6 +112,29 @@ TEST(CommandScheme, ReadsTheCommandTheBodyAndTheHeaders)
     };
     for (auto const& [url, name] : names)
         EXPECT_EQ(shoji::command_name_from_url(url), name) << url;
+}
+
+// greet's answer shows how the body was read: its greeting for JSON, its argument
+// error for raw bytes.
+TEST(CommandScheme, ReadsTheBodyAsJsonByItsMediaTypeInAnyLetterCase)
+{
+    Dispatcher dispatcher;
+    dispatcher.handler = tolvan::dispatch_command;
+    std::string const greeting = R"("Hello, Ada! You've been greeted from C++!")";
+    std::string const bytes_error
+        = R"("invalid args `name` for command `greet`: command greet expected a value for key name but the IPC call used a bytes payload")";
+    std::pair<char const*, std::string> const cases[] = {
+        { "application/json", greeting },
+        { "Application/JSON; charset=utf-8", greeting },
+        { "APPLICATION/JSON", greeting },
+        { "application/json \t; charset=utf-8", greeting },
+        { "application/octet-stream", bytes_error },
+        { "text/plain", bytes_error },
+        { "application/jsonp", bytes_error },
+        { "application/json-seq", bytes_error },
+    };
+    for (auto const& [content_type, answer] : cases)
+        EXPECT_EQ(send(dispatcher, post("greet", R"({"name": "Ada"})", {}, content_type)).body(), answer) << content_type;
 }
 
 TEST(CommandScheme, TheCallerIsTheOriginTheEngineNames)
@@ -133,7 +165,7 @@ TEST(CommandScheme, RefusesMalformedCallsToTheKeyHolderAndDropsThemForOthers)
         shoji::SchemeRequest request;
         std::string reason;
     };
-    std::vector<Case> const cases {
+    std::vector<Case> cases {
         { post("answer", "{\"name\": "), "the call's body is not well-formed JSON" },
         { post("answer", ""), "the call's body is not well-formed JSON" },
         { post("answer", "{\"name\": \"\xFF\"}"), "the call's body is not well-formed JSON" },
@@ -143,6 +175,12 @@ TEST(CommandScheme, RefusesMalformedCallsToTheKeyHolderAndDropsThemForOthers)
         { post("answer", "{}", { { "Shoji-Callback", "1x" } }), "the call lacks its Shoji-Callback or Shoji-Error header" },
         { { "shoji-ipc://localhost/?answer", "GET", { { "Shoji-Invoke-Key", std::string(run_key) } }, {} }, "command calls are POST requests" },
     };
+    // Only POST carries a call: every other method of a whole call is refused.
+    for (auto const* method : { "GET", "PUT", "DELETE", "PATCH", "HEAD" }) {
+        auto request = post("answer", "{}");
+        request.method = method;
+        cases.push_back({ std::move(request), "command calls are POST requests" });
+    }
     for (auto const& c : cases) {
         Dispatcher dispatcher;
         auto refused = send(dispatcher, c.request);

@@ -132,6 +132,45 @@ TEST(HandleCommandRequest, TheReportLineStaysOneShortLineForAnyName)
     EXPECT_NE(line.find("evil\\nname"), std::string::npos);
 }
 
+// A long name is cut to its first 120 bytes, back to the start of the character the
+// cut would split.
+TEST(HandleCommandRequest, TheReportLineCutsANameBetweenCharacters)
+{
+    std::string const reason = ": it does not carry this run's invoke key\n";
+    struct Case {
+        std::string prefix;
+        std::string character;
+        std::size_t count;
+        std::size_t shown; // characters after the prefix in the line
+    };
+    std::vector<Case> const cases {
+        { "a", "\xE6\x97\xA5", 50, 39 },         // the cut falls after two bytes of 日
+        { "ab", "\xE6\x97\xA5", 50, 39 },        // after one byte of 日
+        { "abc", "\xE6\x97\xA5", 50, 39 },       // between two characters
+        { "a", "\xF0\x9F\x98\x80", 40, 29 },     // after three bytes of an emoji
+        { "ab", "\xF0\x9F\x98\x80", 40, 29 },    // after two
+        { "", "\xC3\xA9", 61, 60 },              // é: between two characters
+        { "a", "\xC3\xA9", 61, 59 },             // after one byte of é
+        { "", "\xE6\x97\xA5", 40, 40 },          // 120 bytes: whole
+    };
+    for (auto const& c : cases) {
+        std::string name = c.prefix;
+        for (std::size_t i = 0; i < c.count; ++i)
+            name += c.character;
+        std::string shown = c.prefix;
+        for (std::size_t i = 0; i < c.shown; ++i)
+            shown += c.character;
+        bool const shortened = shown.size() < name.size();
+
+        Dispatcher dispatcher;
+        ErrorStreamCapture error_stream;
+        dispatcher.call(name, Json::object(), "wrong");
+        EXPECT_EQ(error_stream.take(),
+            "shoji: dropped a call of \"" + shown + "\"" + (shortened ? " (shortened)" : "") + reason)
+            << c.prefix << c.character;
+    }
+}
+
 // A handler that takes a call owns its channel: whichever copy answers, after the
 // dispatcher has returned too, answers once; with every copy released unanswered the
 // delivery goes uncalled, so that the transport can close the call itself.

@@ -191,6 +191,17 @@ TEST(LinkPlugin, OpenFailsWithABytesPayloadAndWithTheOpenSettingOff)
     EXPECT_TRUE(off.opener->take().empty());
 }
 
+// Settings without "open" leave it on, with the same check as no settings at all.
+TEST(LinkPlugin, SettingsWithoutTheOpenKeyKeepOpenOnWithItsCheck)
+{
+    LinkPlugin link(Json::object());
+    ASSERT_FALSE(link.set_up.is_error());
+    EXPECT_EQ(link.open({ { "path", "https://example.com" } }), "ok:null");
+    EXPECT_EQ(link.opener->take(), std::vector<std::string> { "https://example.com" });
+    EXPECT_EQ(link.open({ { "path", "https://a" } }), error_view(regex_refusal));
+    EXPECT_TRUE(link.opener->take().empty());
+}
+
 TEST(LinkPlugin, DeclinesEveryOtherCommandUnanswered)
 {
     LinkPlugin link;

@@ -123,6 +123,37 @@ TEST_F(FixtureServing, TriesTheKeyThenItsFallbacks)
     }
 }
 
+// Where several candidates exist, the first in order answers: the key itself, then
+// key + ".html", then key + "/index.html", then the start page.
+TEST(Fallbacks, TheFirstCandidateThatExistsAnswers)
+{
+    PlainSource source({
+        { "/index.html", bytes_of("start") },
+        { "/docs", bytes_of("docs") },
+        { "/docs.html", bytes_of("docs.html") },
+        { "/docs/index.html", bytes_of("docs/index.html") },
+        { "/guide.html", bytes_of("guide.html") },
+        { "/guide/index.html", bytes_of("guide/index.html") },
+        { "/faq/index.html", bytes_of("faq/index.html") },
+    });
+    std::pair<char const*, char const*> const cases[] = {
+        { "/docs", "docs" },
+        { "/docs/", "docs" },
+        { "/docs.html", "docs.html" },
+        { "/guide", "guide.html" },
+        { "/guide/", "guide.html" },
+        { "/guide/index.html", "guide/index.html" },
+        { "/faq", "faq/index.html" },
+        { "/faq.html", "start" },
+        { "/elsewhere", "start" },
+    };
+    for (auto [path, body] : cases) {
+        auto response = shoji::serve_page(path, source);
+        EXPECT_EQ(response.status, 200) << path;
+        EXPECT_EQ(response.body, bytes_of(body)) << path;
+    }
+}
+
 TEST(NotFound, AfterTheLastFallbackIsAPlainTextAnswer)
 {
     PlainSource source({ { "/other.html", bytes_of("<p>x</p>") } });
@@ -181,6 +212,16 @@ Bytes mp3_frames()
     return read_file(std::filesystem::path(TOLVAN_SOURCE_DIR) / "src/sounds/Right.mp3");
 }
 
+// A Layer III frame header, and the same header again `distance` bytes on, with
+// zeros between.
+std::string two_frame_headers(std::string const& header, std::size_t distance)
+{
+    std::string bytes(distance + header.size(), '\0');
+    bytes.replace(0, header.size(), header);
+    bytes.replace(distance, header.size(), header);
+    return bytes;
+}
+
 TEST(ContentType, FromLeadingBytesElseFromTheExtension)
 {
     auto const mp3 = mp3_frames();
@@ -223,6 +264,11 @@ TEST(ContentType, FromLeadingBytesElseFromTheExtension)
         { "matroska", "/a", "\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\x82\x88matroska"s, "application/octet-stream" },
         { "mp3 frame without its successor", "/a", std::string(mp3.begin(), mp3.begin() + 4), "application/octet-stream" },
         { "mp3 frames without id3", "/sound", std::string(mp3.begin(), mp3.end()), "audio/mpeg" },
+        // MPEG-2 and 2.5 frames are 72 x bit rate / sample rate long (+ padding): 64 kbit/s
+        // at 22,050 Hz is 208 bytes; 16 kbit/s at 8,000 Hz with padding is 145
+        { "mpeg-2 layer iii frames", "/sound", two_frame_headers("\xFF\xF3\x80\x00"s, 208), "audio/mpeg" },
+        { "mpeg-2.5 layer iii frames", "/sound", two_frame_headers("\xFF\xE3\x2A\x00"s, 145), "audio/mpeg" },
+        { "mpeg-2 header at the mpeg-1 length", "/sound", two_frame_headers("\xFF\xF3\x80\x00"s, 417), "application/octet-stream" },
         // byte-order marks and plain text take the extension
         { "utf-8 bom", "/a.css", "\xEF\xBB\xBF" "body{}", "text/css" },
         { "utf-16 bom", "/a.txt", "\xFF\xFE" "a\0"s, "text/plain" },

@@ -38,6 +38,9 @@ void register_scheme(WebKitWebContext* context, std::string_view scheme, WebKitU
     webkit_web_context_register_uri_scheme(context, name.c_str(), callback, data, destroy);
     auto* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, name.c_str());
+    // WebKitGTK 2.50 answers cross-origin calls on a scheme with a handler without this
+    // (the page's calls and a web frame's alike); an engine that lets such calls reach
+    // only HTTP and the schemes marked here would refuse every command call.
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
 }
 

@@ -63,6 +63,10 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse respo
 
     g_autoptr(SoupMessageHeaders) headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     for (auto const& [name, value] : response.headers) {
+        // The engine types a document by this and never by the header, which only
+        // fetch() sees: without it a document takes its address's extension's type, and
+        // one at an address without one, a fallback such as "/docs" or "/", would be
+        // application/octet-stream and refused.
         if (equal_ignoring_ascii_case(name, "Content-Type"))
             webkit_uri_scheme_response_set_content_type(answer.get(), value.c_str());
         soup_message_headers_append(headers, name.c_str(), value.c_str());

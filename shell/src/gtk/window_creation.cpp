@@ -6,6 +6,8 @@
 #include "web_process_recovery.h"
 #include "window_icon.h"
 
+#include "core/window_placement.h"
+
 #include <runtime/fatal.h>
 #include <runtime/process.h>
 
@@ -179,9 +181,10 @@ GtkWindow* make_window(WindowInputs const& inputs)
     gtk_window_set_title(window, settings.title.c_str());
     // The default size is the inner area: the web view fills it.
     gtk_window_set_default_size(window, int(settings.width), int(settings.height));
-    if (settings.x && settings.y)
-        gtk_window_move(window, int(*settings.x), int(*settings.y));
-    else if (settings.center)
+    auto placement = window_placement(settings);
+    if (placement.kind == WindowPlacement::Kind::At)
+        gtk_window_move(window, placement.x, placement.y);
+    else if (placement.kind == WindowPlacement::Kind::Centred)
         gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     gtk_window_set_resizable(window, settings.resizable);
     gtk_window_set_decorated(window, settings.decorations);
