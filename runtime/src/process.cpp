@@ -1,5 +1,6 @@
 #include <runtime/process.h>
 
+#include "early_quit.h"
 #include "error_descriptor.h"
 #include "stack_overflow.h"
 #include "standard_descriptors.h"
@@ -42,17 +43,24 @@ void check_for_leaks()
 #endif
 }
 
+// Writes `text` whole under the stream's lock; 0 or the errno of the failed write.
+int write_whole_text(std::string_view text)
+{
+    std::lock_guard guard(error_stream_lock());
+    return write_error_descriptor(text);
 }
 
-void write_error_stream(std::string_view text)
+}
+
+void write_error_stream(std::string_view text, std::source_location location)
 {
-    int error = 0;
-    {
-        std::lock_guard guard(error_stream_lock());
-        error = write_error_descriptor(text);
-    }
-    if (error != 0)
-        fail("failed printing to stderr: " + system_error(error).display());
+    if (int const error = write_whole_text(text); error != 0)
+        fail("failed printing to stderr: " + system_error(error).display(), location);
+}
+
+void write_diagnostic_line(std::string_view line)
+{
+    (void)write_whole_text(line);
 }
 
 void exit_process(int status)
@@ -62,10 +70,12 @@ void exit_process(int status)
     ::_exit(status);
 }
 
-int start_runtime(void (*app_main)())
+int start_runtime(void (*app_main)(), EarlyQuit early_quit)
 {
     // Before anything opens a file or a socket that could take a standard stream's number.
     hold_standard_descriptors();
+    if (early_quit == EarlyQuit::WaitsForTheLoop)
+        hold_quit_signals();
     install_overflow_reporter();
     // The runtime's own name; the system's name of the main thread is the process's
     // name in ps and top, so it stays as it is.

@@ -1,7 +1,7 @@
 """How the real program ends: when it cannot run (no display, a profile folder that
 cannot be created), when its window is closed, and when the system asks it to
-quit; with and without a standard error stream. Command-line arguments change
-nothing.
+quit, also during start-up; with and without a standard error stream.
+Command-line arguments change nothing.
 
     ends_test.py PROGRAM
 """
@@ -20,19 +20,19 @@ PROGRAM = sys.argv[1]
 TITLE = "トルバン"
 REPORT = re.compile(r"^thread 'main' panicked at (\S+):\d+:\d+:\n(.*)\n", re.S)
 
-# The program under gdb, which prints each event that reaches the link plugin's
-# event hook (0 ready, 1 exit requested, 2 exit) and at the end the exit status.
-LINK_HOOK_WATCH = [
-    "gdb", "-q", "-nx", "-batch",
-    "-ex", "set debuginfod enabled off",
-    "-ex", "set disable-randomization off",
-    "-ex", "set print thread-events off",
-    "-ex", "set print inferior-events off",
-    "-ex", 'dprintf shoji::(anonymous namespace)::end_children,"link plugin event %d\\n",(int)event.kind',
-    "-ex", "run",
-    "-ex", 'printf "exit status %d\\n", $_exitcode',
-    "--args", PROGRAM,
-]
+
+def link_hook_watch(*run):
+    """The program under gdb, which prints each event that reaches the link plugin's
+    event hook (0 ready, 1 exit requested, 2 exit) and at the end the exit status.
+    `run` are the gdb commands that run it ("run" unless given)."""
+    commands = [
+        "set debuginfod enabled off",
+        "set disable-randomization off",
+        "set print thread-events off",
+        "set print inferior-events off",
+        'dprintf shoji::(anonymous namespace)::end_children,"link plugin event %d\\n",(int)event.kind',
+    ] + list(run or ["run"]) + ['printf "exit status %d\\n", $_exitcode']
+    return ["gdb", "-q", "-nx", "-batch"] + [part for command in commands for part in ("-ex", command)] + ["--args", PROGRAM]
 
 
 def run_without_display(arguments, data_home):
@@ -89,24 +89,47 @@ class Ends(unittest.TestCase):
             self.assertTrue(session.close_window(TITLE))
             self.assertEqual(program.wait(timeout=20), 0)
 
+    def start_watched(self, session, watch):
+        # A sanitized build's leak check cannot run in a process that gdb traces.
+        return session.start_program(watch, env=dict(session.env, ASAN_OPTIONS="detect_leaks=0"))
+
+    def skip_where_tracing_is_forbidden(self, session):
+        # Where the system forbids tracing (a container that refuses ptrace, say)
+        # the hook cannot be watched: a limit of the machine, not a fault of the
+        # program or of the checkout.
+        if "Could not trace the inferior process" in session.program_errors():
+            self.skipTest("gdb may not trace the program here:\n" + session.program_errors())
+
     def test_closing_the_window_runs_the_link_plugins_exit_hook(self):
         with XSession() as session:
-            # A sanitized build's leak check cannot run in a process that gdb traces.
-            program = session.start_program(LINK_HOOK_WATCH, env=dict(session.env, ASAN_OPTIONS="detect_leaks=0"))
+            program = self.start_watched(session, link_hook_watch())
             window = wait_for(lambda: program.poll() is not None or session.find_window(TITLE, timeout=0), 120)
             window = window if isinstance(window, str) else None
             output = session.program_output()
-            # Where the system forbids tracing (a container that refuses ptrace, say)
-            # the hook cannot be watched: a limit of the machine, not a fault of the
-            # program or of the checkout. Any other start that shows no window fails.
-            if window is None and "Could not trace the inferior process" in session.program_errors():
-                self.skipTest("gdb may not trace the program here:\n" + session.program_errors())
+            # Any other start that shows no window fails.
+            if window is None:
+                self.skip_where_tracing_is_forbidden(session)
             self.assertIsNotNone(window, output + session.program_errors())
             self.assertTrue(session.close_window(TITLE))
             self.assertEqual(program.wait(timeout=60), 0)
             output = session.program_output()
             self.assertEqual(re.findall(r"^link plugin event (\d+)$", output, re.M), ["0", "1", "2"], output)
             self.assertIn("exit status 0\n", output)
+
+    def test_a_quit_signal_during_start_up_ends_the_program_normally(self):
+        with XSession() as session:
+            # The signal comes before the context is built, long before the shell
+            # watches the quit signals itself.
+            program = self.start_watched(session, link_hook_watch(
+                "tbreak tolvan::build_context_on_thread", "run", "signal SIGTERM"))
+            program.wait(timeout=120)
+            self.skip_where_tracing_is_forbidden(session)
+            output = session.program_output()
+            # No window was made: only the exit event reaches the link plugin.
+            self.assertEqual(re.findall(r"^link plugin event (\d+)$", output, re.M), ["2"],
+                             output + session.program_errors())
+            self.assertIn("exit status 0\n", output)
+            self.assertIsNone(session.find_window(TITLE, timeout=0))
 
     def test_a_quit_signal_ends_the_program_normally(self):
         with XSession() as session:

@@ -1,7 +1,9 @@
 """The real shell over fixture pages (build/tests/tools/shell-probe): what the pages
 see of the window, the document-start scripts, autoplay, canvas reads and page
-serving, and how the run ends: when the window is closed, on a quit signal, and at
-a fatal failure inside the event loop.
+serving, and how the run ends: when the window is closed, on a quit signal (also
+one that comes before the event loop runs), and at a fatal failure in a callback of
+the event loop of each kind; malformed messages on the message channel, also with an
+error stream that takes no write.
 
     probe_test.py SHELL_PROBE FIXTURE_FOLDER SOUNDS_FOLDER
 """
@@ -13,10 +15,23 @@ import subprocess
 import sys
 import unittest
 
+from error_streams import UNWRITABLE_ERROR_STREAMS
 from xsession import XSession, json_lines, wait_for
 
 PROBE, FIXTURE, SOUNDS = sys.argv[1:4]
 IDENTIFIER = "com.mirkal.shell-probe"
+PROBE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "shell_probe.cpp")
+MALFORMED_LINE = "shoji: ignored a malformed message on the shojiIpc channel\n"
+WRONG_KEY_LINE = 'shoji: dropped a call of "echo": it does not carry this run\'s invoke key\n'
+
+
+def probe_line(marker):
+    """The line of shell_probe.cpp marked "// @marker"."""
+    with open(PROBE_SOURCE) as source:
+        for number, line in enumerate(source, 1):
+            if "// " + marker in line:
+                return number
+    raise LookupError(marker)
 
 
 def events_seen(output):
@@ -170,6 +185,16 @@ class ShellProbeEnds(unittest.TestCase):
         """No process of the run (the web view's own among them) outlives it."""
         self.assertTrue(wait_for(lambda: not XSession.processes_left(program), 10), XSession.processes_left(program))
 
+    def assert_one_report(self, program, marker, message):
+        """The run ends with status 101 and the one report of the failure at the line
+        marked `marker`, which travelled: no abort line."""
+        self.assertEqual(program.wait(timeout=60), 101, self.session.program_errors())
+        errors = self.session.program_errors()
+        self.assertRegex(errors, r"(^|\n)thread 'main' panicked at tests/program/shell_probe\.cpp:%d:\d+:\n%s\n"
+                         % (probe_line(marker), re.escape(message)))
+        self.assertNotIn("fatal runtime error", errors)
+        self.assertEqual(len(re.findall("panicked at", errors)), 1, errors)
+
     def test_a_fatal_failure_inside_the_loop_gives_its_report_and_status_101(self):
         # The ready event comes from the loop's first idle, the exit request from the
         # window's destroy handler, the exit event after the loop.
@@ -179,14 +204,61 @@ class ShellProbeEnds(unittest.TestCase):
                 if event != "ready":
                     self.assertIsNotNone(self.session.find_window("shell probe", timeout=60), self.session.program_errors())
                     self.assertTrue(self.session.close_window("shell probe"))
-                self.assertEqual(program.wait(timeout=60), 101, self.session.program_errors())
-                errors = self.session.program_errors()
-                self.assertRegex(errors, r"(^|\n)thread 'main' panicked at tests/program/shell_probe\.cpp:\d+:\d+:\n"
-                                         r"the probe plugin fails at " + event + r"\n")
-                self.assertNotIn("fatal runtime error", errors)
-                self.assertEqual(len(re.findall("panicked at", errors)), 1, errors)
+                self.assert_one_report(program, "@event-failure", "the probe plugin fails at " + event)
                 # The failure ends the event's round at the failing plugin; no later event comes.
                 self.assertEqual(events_seen(self.session.program_output())[-1], (event, "probe"))
+                self.assert_nothing_left(program)
+
+    def test_a_fatal_failure_in_each_kind_of_callback_travels_out_of_the_loop(self):
+        # A request of the page scheme, of a plugin's scheme and of the command scheme,
+        # a call on the message channel, and a task that a worker thread hands to the
+        # main thread.
+        cases = [
+            ("ends.html?page", "@page-failure", "the probe's asset source fails"),
+            ("ends.html?scheme", "@scheme-failure", "the probe's scheme handler fails"),
+            ("ends.html?command", "@command-failure", "the probe's command fails"),
+            ("channel.html?fail", "@command-failure", "the probe's command fails"),
+            ("ends.html?task", "@task-failure", "the probe's main-thread task fails"),
+        ]
+        for page, marker, message in cases:
+            with self.subTest(page):
+                program = self.start("--start", page)
+                self.assert_one_report(program, marker, message)
+                self.assert_nothing_left(program)
+
+    def test_malformed_messages_on_the_channel_change_nothing_whatever_the_error_stream(self):
+        streams = [("captured", [])] + list(UNWRITABLE_ERROR_STREAMS.items())
+        for stream, wrapper in streams:
+            with self.subTest(stream):
+                program = self.session.start_program(wrapper + [PROBE, "--start", "channel.html?answer", FIXTURE])
+                reports = {}
+                def answered():
+                    for line in json_lines(self.session.program_output()):
+                        reports.update(line)
+                    return "answered" in reports or program.poll() is not None
+                wait_for(answered, 60)
+                self.assertIsNone(program.poll(), self.session.program_errors())
+                # The page's calls went over the channel: the command scheme was out of its reach.
+                self.assertEqual(reports.get("schemeBlocked"), True)
+                self.assertEqual(reports.get("answered"), {"said": "still answered"})
+                if stream == "captured":
+                    errors = self.session.program_errors()
+                    self.assertEqual(errors.count(MALFORMED_LINE), 8, errors)
+                    self.assertEqual(errors.count(WRONG_KEY_LINE), 1, errors)
+                self.assertTrue(self.session.close_window("shell probe"))
+                self.assertEqual(program.wait(timeout=20), 0, self.session.program_errors())
+
+    def test_a_quit_signal_before_the_loop_runs_ends_the_run_normally(self):
+        # "start": before the shell has the builder, while the runtime holds the
+        # signals; "setup": in a plugin's setup, once the shell's handlers have them.
+        for when in ("start", "setup"):
+            with self.subTest(when):
+                program = self.start("--quit-at", when)
+                self.assertEqual(program.wait(timeout=60), 0, self.session.program_errors())
+                output = self.session.program_output()
+                self.assertEqual(events_seen(output), each_plugin("exit"))
+                self.assertFalse(any("returned" in line for line in json_lines(output)))
+                self.assertNotIn("panicked", self.session.program_errors())
                 self.assert_nothing_left(program)
 
     def test_a_quit_signal_with_two_windows_open_ends_like_the_last_window_closing(self):

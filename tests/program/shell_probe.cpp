@@ -4,22 +4,33 @@
 // only has a page script. Both print the application events they get. The
 // context's global page scripts are fixture scripts that record their order.
 //
-//   shell-probe [--start PAGE] [--windows N] [--fail-at EVENT] FOLDER [PREFIX=FOLDER|KEY=FILE ...]
+//   shell-probe [--start PAGE] [--windows N] [--fail-at EVENT] [--quit-at WHEN] FOLDER [PREFIX=FOLDER|KEY=FILE ...]
 //
 // FOLDER's files are served under their path; each PREFIX=FOLDER adds FOLDER's files
 // under "/PREFIX/", each KEY=FILE one file under "/KEY". The window "shell probe"
 // starts at PAGE ("probe.html" unless given); with N windows the others are titled
 // "shell probe 2" and on. With EVENT ("ready", "exit_requested" or "exit") the
-// "probe" plugin's event hook ends in a fatal failure at that event. The "probe"
-// plugin's page script also reports what every media element of a page does.
+// "probe" plugin's event hook ends in a fatal failure at that event. With WHEN
+// ("start": before the shell is given the builder; "setup": in the "probe" plugin's
+// setup) the probe sends itself SIGTERM. The "probe" plugin's page script also
+// reports what every media element of a page does.
+//
+// Failing places for the tests of the loop's ends, each a fatal failure: the page
+// "/fail-to-serve" (the asset source fails), the address "probe://localhost/fail"
+// (the scheme handler fails), and the application's commands "fail" (the handler
+// fails) and "fail_on_main_thread" (answered, then a task handed from a worker
+// thread to the main thread fails). The command "echo" answers its arguments.
 
 #include <shoji/app_builder.h>
 #include <shoji/app_context.h>
+
+#include "gtk/main_thread.h"
 
 #include <runtime/fatal.h>
 #include <runtime/process.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +38,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -48,6 +60,8 @@ public:
     void setup(shoji::AppHandle&) override { std::puts("{\"asset_setup\": true}"); }
     std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override
     {
+        if (key == "/fail-to-serve")
+            runtime::fail("the probe's asset source fails"); // @page-failure
         auto found = m_files.find(std::string(key));
         if (found == m_files.end())
             return std::nullopt;
@@ -75,6 +89,7 @@ private:
 std::string g_start_page = "probe.html";
 int g_window_count = 1;
 std::string g_failing_event;
+std::string g_quit_at;
 std::vector<std::string> g_arguments;
 
 constexpr std::array<std::string_view, 2> fixture_global_scripts {
@@ -126,6 +141,8 @@ shoji::PluginDescription probe_plugin()
                         "  }, true);"
                         " });";
     probe.scheme_handlers["probe"] = [](shoji::WebviewRef webview, shoji::SchemeRequest const& request) {
+        if (request.url == "probe://localhost/fail")
+            runtime::fail("the probe's scheme handler fails"); // @scheme-failure
         std::string body(request.body.begin(), request.body.end());
         print_line(body);
         std::string answer = webview ? std::string(webview->label()) : "no web view";
@@ -134,6 +151,8 @@ shoji::PluginDescription probe_plugin()
     };
     probe.setup = [](shoji::AppHandle&, nlohmann::json const& settings) -> runtime::Result<void> {
         print_line("{\"setup\": \"probe\", \"settings\": " + settings.dump() + "}");
+        if (g_quit_at == "setup")
+            std::raise(SIGTERM);
         return {};
     };
     probe.event_hook = [print = printing_event_hook("probe")](shoji::AppHandle& app, shoji::AppEvent const& event) {
@@ -154,6 +173,26 @@ shoji::PluginDescription second_plugin()
     };
     second.event_hook = printing_event_hook("probe2");
     return second;
+}
+
+bool probe_command(shoji::CommandRequest request)
+{
+    auto const& command = request.message.command;
+    if (command == "echo") {
+        auto const* arguments = std::get_if<nlohmann::json>(&request.message.arguments);
+        shoji::answer_json(std::move(request.channel), arguments ? *arguments : nlohmann::json());
+        return true;
+    }
+    if (command == "fail")
+        runtime::fail("the probe's command fails"); // @command-failure
+    if (command == "fail_on_main_thread") {
+        shoji::answer_json(std::move(request.channel), nlohmann::json("failing on the main thread"));
+        std::thread([] {
+            shoji::gtk::run_on_main_thread([] { runtime::fail("the probe's main-thread task fails"); }); // @task-failure
+        }).detach();
+        return true;
+    }
+    return false;
 }
 
 shoji::AppContext fixture_context()
@@ -191,6 +230,9 @@ void probe_main()
     auto builder = shoji::new_app_builder();
     shoji::register_plugin(builder.plugins, shoji::build_plugin(probe_plugin()).release_value());
     shoji::register_plugin(builder.plugins, shoji::build_plugin(second_plugin()).release_value());
+    builder = shoji::set_command_handler(std::move(builder), probe_command);
+    if (g_quit_at == "start")
+        std::raise(SIGTERM);
     auto result = shoji::build_and_run_app(std::move(builder), fixture_context());
     // The shell ends the process itself; nothing here runs after a normal run.
     print_line(std::string("{\"returned\": ") + (result.is_error() ? "\"" + result.error().display() + "\"" : "true") + "}");
@@ -210,14 +252,17 @@ int main(int argc, char** argv)
             g_window_count = std::stoi(value);
         else if (option == "--fail-at")
             g_failing_event = value;
+        else if (option == "--quit-at")
+            g_quit_at = value;
         else
             break;
         g_arguments.erase(g_arguments.begin(), g_arguments.begin() + 2);
     }
     if (g_arguments.empty() || g_arguments[0].starts_with("--")) {
-        std::fputs("usage: shell-probe [--start PAGE] [--windows N] [--fail-at EVENT] FOLDER [PREFIX=FOLDER|KEY=FILE ...]\n",
+        std::fputs("usage: shell-probe [--start PAGE] [--windows N] [--fail-at EVENT] [--quit-at WHEN] FOLDER"
+                   " [PREFIX=FOLDER|KEY=FILE ...]\n",
             stderr);
         return 2;
     }
-    return runtime::start_runtime(probe_main);
+    return runtime::start_runtime(probe_main, runtime::EarlyQuit::WaitsForTheLoop);
 }

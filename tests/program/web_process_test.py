@@ -1,7 +1,8 @@
 """The real program when the web view's own web process ends (here by SIGKILL, as a
 crash or the system's out-of-memory killer would end it): the window gets its page
-back in a new web process and the game goes on; a web process that ends again and
-again ends the program with the fatal report.
+back in a new web process and the game goes on, also when the line that tells of
+the end cannot be written; a web process that ends again and again ends the program
+with the fatal report.
 
     web_process_test.py PROGRAM SOURCE_FOLDER
 """
@@ -12,6 +13,7 @@ import signal
 import sys
 import unittest
 
+from error_streams import UNWRITABLE_ERROR_STREAMS
 from game_screen import TITLE, TITLE_POINT, GameScreen
 from xsession import XSession, wait_for
 
@@ -24,20 +26,25 @@ def web_processes(program):
 
 
 class WebProcessEnds(unittest.TestCase):
-    def start(self, session):
-        program = session.start_program([PROGRAM])
+    def start(self, session, wrapper=()):
+        program = session.start_program(list(wrapper) + [PROGRAM])
         window = session.find_window(TITLE, timeout=60)
         self.assertIsNotNone(window, session.program_errors())
         screen = GameScreen(session, window, SOURCE)
         screen.expect(screen.shows_title, 30, "the title picture")
         return program, screen
 
-    def kill_web_process(self, session, program, ends_so_far):
-        """Kills the window's web process; waits for the line that tells of it and
-        for the web process that takes its place."""
+    def end_web_process(self, program):
+        """Kills the window's web process; returns the killed one's id in a set."""
         killed = web_processes(program)
         self.assertEqual(len(killed), 1, XSession.processes_left(program))
         os.kill(next(iter(killed)), signal.SIGKILL)
+        return killed
+
+    def kill_web_process(self, session, program, ends_so_far):
+        """Kills the window's web process; waits for the line that tells of it and
+        for the web process that takes its place."""
+        killed = self.end_web_process(program)
         self.assertTrue(wait_for(lambda: session.program_errors().count(CRASH_LINE) == ends_so_far + 1, 30),
                         session.program_errors())
         return killed
@@ -90,6 +97,19 @@ class WebProcessEnds(unittest.TestCase):
             self.assertTrue(session.close_window(TITLE))
             self.assertEqual(program.wait(timeout=20), 0, session.program_errors())
             self.assertNotIn("panicked", session.program_errors())
+
+    def test_an_error_stream_that_takes_no_write_changes_nothing(self):
+        # The line that tells of the end is for the record: its failed write ends nothing.
+        for stream, wrapper in UNWRITABLE_ERROR_STREAMS.items():
+            with self.subTest(stream), XSession() as session:
+                program, screen = self.start(session, wrapper)
+                killed = self.end_web_process(program)
+                self.assertTrue(wait_for(lambda: web_processes(program) - killed, 30), XSession.processes_left(program))
+                self.assertTrue(wait_for(screen.shows_title, 30, 0.25), "the title picture did not come back")
+                self.click_until_stage_1(screen)
+                self.assertIsNone(program.poll())
+                self.assertTrue(session.close_window(TITLE))
+                self.assertEqual(program.wait(timeout=20), 0, session.program_errors())
 
     def test_the_third_end_within_a_minute_ends_the_program_with_the_fatal_report(self):
         with XSession() as session:

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -187,9 +188,48 @@ void write_to_broken_pipe()
     runtime::write_error_stream("caught: " + (failure ? failure->message() : std::string("nothing")) + "\n");
 }
 
+// A text that the stream cannot take: its bytes lie in a page that may not be read,
+// so the write fails (EFAULT) where writing the report that follows does not.
+void write_unreadable_text()
+{
+    auto* page = static_cast<char const*>(::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (page == MAP_FAILED)
+        return;
+    runtime::write_error_stream(std::string_view(page, 16)); // @write-fails
+}
+
+void write_diagnostic_lines()
+{
+    runtime::write_diagnostic_line("a line for the record\n");
+    auto* page = static_cast<char const*>(::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (page != MAP_FAILED)
+        runtime::write_diagnostic_line(std::string_view(page, 16));
+    runtime::write_diagnostic_line("and one after a failed write\n");
+}
+
+void quit_before_the_loop()
+{
+    std::raise(SIGTERM);
+    std::raise(SIGINT);
+    std::raise(SIGHUP);
+    bool const first = runtime::take_early_quit_request();
+    bool const second = runtime::take_early_quit_request();
+    runtime::write_error_stream(std::string("the quit request taken: ") + (first ? "yes" : "no") + ", then "
+        + (second ? "yes" : "no") + "\n");
+}
+
+void quit_twice_before_the_loop()
+{
+    std::raise(SIGTERM);
+    runtime::write_error_stream("the first one held\n");
+    std::raise(SIGTERM);
+    runtime::write_error_stream("the second one held too\n");
+}
+
 struct Case {
     std::string_view name;
     void (*app_main)();
+    runtime::EarlyQuit early_quit = runtime::EarlyQuit::EndsTheProcess;
 };
 
 constexpr Case cases[] = {
@@ -249,6 +289,12 @@ constexpr Case cases[] = {
     { "two-threads", fail_twice_on_two_threads },
     { "failure-while-travelling", fail_while_travelling },
     { "write-to-broken-pipe", write_to_broken_pipe },
+    { "write-fails", write_unreadable_text },
+    { "fatal-end-line", [] { runtime::write_error_stream("a line of a fatal end\n"); } },
+    { "diagnostic-lines", write_diagnostic_lines },
+    { "quit-signal", [] { std::raise(SIGTERM); } },
+    { "quit-before-the-loop", quit_before_the_loop, runtime::EarlyQuit::WaitsForTheLoop },
+    { "quit-twice-before-the-loop", quit_twice_before_the_loop, runtime::EarlyQuit::WaitsForTheLoop },
     { "exit-process",
         [] {
             // Standard output into the captured stream: only a flush gets the text there.
@@ -269,7 +315,7 @@ int main(int argc, char** argv)
 {
     for (auto const& probe_case : probe::cases) {
         if (argc == 2 && probe_case.name == argv[1])
-            return runtime::start_runtime(probe_case.app_main);
+            return runtime::start_runtime(probe_case.app_main, probe_case.early_quit);
     }
     std::fprintf(stderr, "usage: runtime-probe CASE\n");
     return 2;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ enum class ErrorStream {
     Captured,
     Closed, // standard input closed as well
     ReaderGone,
+    Full, // /dev/full: every write fails with ENOSPC
 };
 
 // How the child ended: its exit status, or the signal that killed it.
@@ -84,7 +86,9 @@ ProbeRun run_probe(std::string const& probe_case, ErrorStream stream, std::vecto
     int output_ends[2];
     if (::pipe(pipe_ends) != 0 || ::pipe(output_ends) != 0)
         throw std::runtime_error("pipe failed");
-    if (stream == ErrorStream::ReaderGone)
+    // A reader that has gone, or a stream that is no pipe: nothing to read.
+    bool const error_stream_read = stream == ErrorStream::Captured || stream == ErrorStream::Closed;
+    if (!error_stream_read)
         ::close(pipe_ends[0]);
     pid_t const child = ::fork();
     if (child == 0) {
@@ -94,6 +98,8 @@ ProbeRun run_probe(std::string const& probe_case, ErrorStream stream, std::vecto
         if (stream == ErrorStream::Closed) {
             ::close(STDIN_FILENO);
             ::close(STDERR_FILENO);
+        } else if (stream == ErrorStream::Full) {
+            ::dup2(::open("/dev/full", O_WRONLY), STDERR_FILENO);
         } else {
             ::dup2(pipe_ends[1], STDERR_FILENO);
         }
@@ -107,7 +113,7 @@ ProbeRun run_probe(std::string const& probe_case, ErrorStream stream, std::vecto
     ::close(output_ends[1]);
     ProbeRun run {};
     // Standard output carries little: reading it after the error stream cannot stall the child.
-    if (stream != ErrorStream::ReaderGone)
+    if (error_stream_read)
         run.error_output = read_to_end(pipe_ends[0]);
     run.output = read_to_end(output_ends[0]);
     int status = 0;
@@ -277,6 +283,23 @@ std::vector<EndCase> end_cases()
             killed_by(SIGABRT) },
         { "write error of the stream is a failure", "write-to-broken-pipe", ErrorStream::Captured, {},
             { "caught: failed printing to stderr: Broken pipe (os error 32)\n" }, exited(0) },
+        { "a failed write of the stream names its caller", "write-fails", ErrorStream::Captured, {},
+            { report("main", location_of("tests/runtime/runtime_probe.cpp", "@write-fails", "write_error_stream"),
+                  "failed printing to stderr: Bad address (os error 14)")
+                + n },
+            exited(101) },
+        { "reader gone: a line of a fatal end fails", "fatal-end-line", ErrorStream::ReaderGone, {}, { "" }, exited(101) },
+        { "full disk: a line of a fatal end fails", "fatal-end-line", ErrorStream::Full, {}, { "" }, exited(101) },
+        { "diagnostic lines; a failed one is ignored", "diagnostic-lines", ErrorStream::Captured, {},
+            { "a line for the record\nand one after a failed write\n" }, exited(0) },
+        { "reader gone: diagnostic lines are ignored", "diagnostic-lines", ErrorStream::ReaderGone, {}, { "" }, exited(0) },
+        { "full disk: diagnostic lines are ignored", "diagnostic-lines", ErrorStream::Full, {}, { "" }, exited(0) },
+        { "a quit signal ends a program that does not hold them", "quit-signal", ErrorStream::Captured, {}, { "" },
+            killed_by(SIGTERM) },
+        { "quit signals held for the loop: one request, taken once", "quit-before-the-loop", ErrorStream::Captured, {},
+            { "the quit request taken: yes, then no\n" }, exited(0) },
+        { "a second quit signal of a kind held takes the default action", "quit-twice-before-the-loop",
+            ErrorStream::Captured, {}, { "the first one held\n" }, killed_by(SIGTERM) },
         { "exit_process flushes standard output", "exit-process", ErrorStream::Captured, {},
             { "written to standard output\n" }, exited(7) },
         // A sanitized build checks for leaks before exit_process ends the process, as

@@ -65,7 +65,7 @@ void report_dropped_call(std::string_view command, std::string_view reason)
             shown.remove_suffix(1);
     auto line = format_text({ "shoji: dropped a call of ", "", ": ", "\n" },
         { encode_json_text(shown), shown.size() < command.size() ? " (shortened)" : "", reason });
-    runtime::write_error_stream(line);
+    runtime::write_diagnostic_line(line);
 }
 
 void report_wrong_invoke_key(std::string_view command)

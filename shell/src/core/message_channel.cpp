@@ -10,7 +10,7 @@ using Json = nlohmann::json;
 
 void report_malformed_message()
 {
-    runtime::write_error_stream("shoji: ignored a malformed message on the shojiIpc channel\n");
+    runtime::write_diagnostic_line("shoji: ignored a malformed message on the shojiIpc channel\n");
 }
 
 }

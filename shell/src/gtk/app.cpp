@@ -3,6 +3,7 @@
 #include "app_window.h"
 #include "callback_data.h"
 #include "command_transport.h"
+#include "main_loop_guard.h"
 #include "page_scheme.h"
 #include "page_script_list.h"
 #include "profile_folder.h"
@@ -63,9 +64,15 @@ std::string start_url_of(WindowSettings const& settings, BuildSettings const& bu
 
 }
 
+void App::answer_scheme_request(char const* where, WebKitURISchemeRequest* request, std::function<void()> const& answer)
+{
+    // The answer is the body's last step: a failure comes before it.
+    run_in_main_loop(where, answer, [request] { finish_scheme_request_with_error(request, "the request could not be answered"); });
+}
+
 void App::on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app)
 {
-    runtime::guarded("on_page_scheme_request", [&] {
+    answer_scheme_request("on_page_scheme_request", request, [&] {
         char const* path = webkit_uri_scheme_request_get_path(request);
         finish_scheme_request(request, answer_page_path(path ? path : "", static_cast<App*>(app)->m_context.assets.get()));
     });
@@ -73,7 +80,9 @@ void App::on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app)
 
 void App::on_command_scheme_request(WebKitURISchemeRequest* request, gpointer data)
 {
-    runtime::guarded("on_command_scheme_request", [&] {
+    // The request is finished by the call's answer, or with an error when the call
+    // is dropped, as a failure drops it.
+    run_in_main_loop("on_command_scheme_request", [&] {
         auto* app = static_cast<App*>(data);
         answer_command_scheme_request(app->dispatch_context(), app->webview_for(webkit_uri_scheme_request_get_web_view(request)),
             request);
@@ -82,7 +91,7 @@ void App::on_command_scheme_request(WebKitURISchemeRequest* request, gpointer da
 
 void App::on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer data)
 {
-    runtime::guarded("on_plugin_scheme_request", [&] {
+    answer_scheme_request("on_plugin_scheme_request", request, [&] {
         auto& scheme = CallbackData<PluginScheme>::of(data);
         WebviewRef webview = scheme.app->webview_for(webkit_uri_scheme_request_get_web_view(request));
         finish_scheme_request(request, scheme.handler(webview, read_scheme_request(request)));
@@ -92,7 +101,7 @@ void App::on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer dat
 gboolean App::on_loop_ready_cb(gpointer data)
 {
     auto* app = static_cast<App*>(data);
-    app->run_in_loop("on_loop_ready", [app] { app->run_loop_ready(); });
+    run_in_main_loop("on_loop_ready", [app] { app->run_loop_ready(); });
     return G_SOURCE_REMOVE;
 }
 
@@ -103,7 +112,10 @@ App::App(AppBuilder builder, AppContext context)
     , m_setup(std::move(builder.setup))
     , m_invoke_key(std::move(builder.invoke_key))
     , m_invocation_script(std::move(builder.invocation_script))
+    , m_loop(GRefPtr<GMainLoop>::adopt(g_main_loop_new(nullptr, FALSE)))
 {
+    // First of all, so that a quit signal during the build ends the run normally.
+    m_quit_signals.emplace([this] { quit(); });
     // The shell's own plugins come first; a builder's plugin of the same name replaces one.
     auto plugins = builtin_plugins(m_context, window_directory());
     for (auto& plugin : m_plugins)
@@ -168,29 +180,27 @@ runtime::Result<void> App::build()
 
 int App::run()
 {
-    m_loop = GRefPtr<GMainLoop>::adopt(g_main_loop_new(nullptr, FALSE));
+    if (m_quit_requested)
+        return 0;
     m_running = true;
     g_idle_add(on_loop_ready_cb, this);
-    // The system's quit request leaves the loop as the last window's closing does,
-    // without an exit request that could be refused.
-    m_quit_signals.emplace([this] { g_main_loop_quit(m_loop.get()); });
+    LoopFailureSink failures(m_loop.get());
     g_main_loop_run(m_loop.get());
     m_running = false;
-    if (auto failure = std::exchange(m_loop_failure, std::nullopt))
+    if (auto failure = failures.take())
         runtime::resume_failure(std::move(*failure));
     return 0;
 }
 
+void App::quit()
+{
+    m_quit_requested = true;
+    g_main_loop_quit(m_loop.get());
+}
+
 void App::run_in_loop(char const* where, std::function<void()> const& body) noexcept
 {
-    if (!m_running)
-        return runtime::guarded(where, body);
-    auto failure = runtime::guarded(where, [&] { return runtime::catch_failure(body); });
-    // A later failure has had its report; the first one is the one that travels.
-    if (!failure || m_loop_failure)
-        return;
-    m_loop_failure = std::move(failure);
-    g_main_loop_quit(m_loop.get());
+    run_in_main_loop(where, body);
 }
 
 void App::run_loop_ready()

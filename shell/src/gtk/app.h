@@ -12,8 +12,6 @@
 #include <shoji/app_context.h>
 #include <shoji/plugin.h>
 
-#include <runtime/fatal.h>
-
 #include <webkit2/webkit2.h>
 
 #include <functional>
@@ -49,18 +47,17 @@ public:
 
     // Runs the GLib main loop on this thread. Once the loop is ready the windows are
     // made; returns the exit code once the last window has closed or a quit signal
-    // came. A fatal failure in a callback of the loop (the setup failure among them)
-    // is reported at once and travels on from here after the loop has stopped.
+    // came (at once, when one came before). A fatal failure in a callback of the loop
+    // (the setup failure among them) is reported at once and travels on from here
+    // after the loop has stopped.
     int run();
 
     // Hands `event` to every plugin's event hook, in list order.
     void send_event(AppEvent const& event);
 
 private:
-    // Runs `body` for the callback `where` on the main thread. While the loop runs, a
-    // fatal failure escaping it (every C++ exception is one) tells the loop to stop
-    // and travels on from run(); the first such failure is the one that travels.
-    // Outside the loop no failure may pass: the process ends with an abort line.
+    // run_in_main_loop: while the loop runs, a failure escaping `body` stops it and
+    // travels on from run().
     void run_in_loop(char const* where, std::function<void()> const& body) noexcept override;
     bool allow_navigation(Webview& webview, std::string_view url) override;
     void notify_page_load(Webview& webview, PageLoadNotice const& notice) override;
@@ -70,6 +67,15 @@ private:
     static void on_command_scheme_request(WebKitURISchemeRequest* request, gpointer app);
     static void on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer scheme);
     static gboolean on_loop_ready_cb(gpointer app);
+    // Answers a request of one of the app's schemes in the loop's guard; one that a
+    // failure leaves unanswered is finished with an error first.
+    static void answer_scheme_request(char const* where, WebKitURISchemeRequest* request,
+        std::function<void()> const& answer);
+
+    // The system's quit request leaves the loop as the last window's closing does,
+    // without an exit request that could be refused; one that comes before the loop
+    // runs leaves it as soon as it runs.
+    void quit();
 
     // The loop's first idle: the windows, or the setup-failure report.
     void run_loop_ready();
@@ -98,8 +104,8 @@ private:
     std::vector<std::shared_ptr<AppWindow>> m_windows;
     GRefPtr<GMainLoop> m_loop;
     bool m_running { false };
+    bool m_quit_requested { false };
     std::optional<QuitSignals> m_quit_signals;
-    std::optional<runtime::FatalFailure> m_loop_failure;
 };
 
 }

@@ -2,6 +2,8 @@
 
 #include "app.h"
 
+#include "core/web_process_environment.h"
+
 #include <runtime/process.h>
 
 #include <gtk/gtk.h>
@@ -12,11 +14,8 @@ runtime::Result<void> build_and_run_app(AppBuilder builder, AppContext context)
 {
     auto app = std::make_unique<gtk::App>(std::move(builder), std::move(context));
     TRY(app->build());
-    // Without the JavaScript engine's JIT the web process stays flat as pages come and
-    // go (with it, code compiled for pages left behind keeps it growing); the pages'
-    // scripts are small. Set while this is the only thread, before the web process
-    // that inherits it starts; a value set by whoever started the program is kept.
-    g_setenv("JSC_useJIT", "false", FALSE);
+    // Set while this is the only thread, before the web process that inherits them starts.
+    add_web_process_variables();
     if (!gtk_init_check(nullptr, nullptr))
         return runtime::Error("GtkInit(\"cannot open the display\")", "GTK cannot open the display");
 

@@ -2,6 +2,7 @@
 
 #include "callback_data.h"
 #include "gref_ptr.h"
+#include "main_loop_guard.h"
 #include "main_thread.h"
 #include "scheme_request.h"
 
@@ -63,7 +64,7 @@ struct MessageSignals {
 
 void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
 {
-    runtime::guarded("on_command_message_received", [&] {
+    run_in_main_loop("on_command_message_received", [&] {
         auto* signals = static_cast<MessageSignals*>(data);
         auto webview = signals->webview.lock();
         if (!webview || !webview->view())

@@ -2,6 +2,8 @@
 
 #include "source_function.h"
 
+#include <runtime/process.h>
+
 #include <csignal>
 #include <glib-unix.h>
 
@@ -13,6 +15,9 @@ QuitSignals::QuitSignals(std::function<void()> on_quit)
         m_sources.push_back(g_unix_signal_add_full(G_PRIORITY_DEFAULT, signal, run_source_function,
             give_source_function({ "on_quit_signal", on_quit, G_SOURCE_CONTINUE }), destroy_source_function));
     }
+    // Taken once GLib's handlers are in place: a signal from now on reaches them.
+    if (runtime::take_early_quit_request())
+        on_quit();
 }
 
 QuitSignals::~QuitSignals()

@@ -13,4 +13,7 @@ SchemeRequest read_scheme_request(WebKitURISchemeRequest* request);
 // "Content-Type" header when there is one.
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response);
 
+// Finishes `request` with a load error of `message`: the page's request fails.
+void finish_scheme_request_with_error(WebKitURISchemeRequest* request, char const* message);
+
 }

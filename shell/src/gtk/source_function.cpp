@@ -1,8 +1,7 @@
 #include "source_function.h"
 
 #include "callback_data.h"
-
-#include <runtime/fatal.h>
+#include "main_loop_guard.h"
 
 #include <memory>
 
@@ -16,7 +15,7 @@ gpointer give_source_function(SourceFunction function)
 gboolean run_source_function(gpointer function)
 {
     auto& source = CallbackData<SourceFunction>::of(function);
-    runtime::guarded(source.name, [&] { source.run(); });
+    run_in_main_loop(source.name, source.run);
     return source.then;
 }
 

@@ -18,8 +18,8 @@ struct SourceFunction {
 // source owns it from then on.
 [[nodiscard]] gpointer give_source_function(SourceFunction function);
 
-// Runs the function, through which no failure may pass, and keeps or removes the
-// source as its `then` says.
+// Runs the function in the main loop's guard (run_in_main_loop) and keeps or
+// removes the source as its `then` says.
 gboolean run_source_function(gpointer function);
 
 void destroy_source_function(gpointer function);

@@ -46,7 +46,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
         if (!window || !window->window())
             return;
         std::string const process = "the web process of the window \"" + std::string(window->label()) + "\"";
-        runtime::write_error_stream(process + " " + reason_text(reason) + "\n");
+        runtime::write_diagnostic_line(process + " " + reason_text(reason) + "\n");
         if (recovery->ends.note_end(RecentEnds::Clock::now()))
             runtime::fail(process + " ended " + std::to_string(ends_before_giving_up) + " times within a minute");
         // A reload starts a new web process; a view that never had a page gets its first.

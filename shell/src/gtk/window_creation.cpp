@@ -195,7 +195,7 @@ GtkWindow* make_window(WindowInputs const& inputs)
     if (inputs.icon) {
         auto icon = make_window_icon(*inputs.icon);
         if (icon.is_error())
-            runtime::write_error_stream("the window icon was refused: " + icon.error().display() + "\n");
+            runtime::write_diagnostic_line("the window icon was refused: " + icon.error().display() + "\n");
         else
             gtk_window_set_icon(window, icon.value().get());
     }
