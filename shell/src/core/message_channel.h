@@ -20,7 +20,8 @@ using ScriptEvaluator = std::function<void(std::string script)>;
 // becomes a script for `evaluate` that calls the continuation. The page's own texts
 // come as the command scheme carries them, so that no value of the page can make the
 // message unreadable: "cmd" percent-encoded like the address's query, "payload" the
-// JSON text of the scheme's body, refused like that body. Every frame of a page can
+// JSON text of the scheme's body, refused like that body, "headers" only those that
+// the engine would send (the page script checks them). Every frame of a page can
 // post on the channel, so only a message that carries `top_frame_key`, which only the
 // top-level document is given, is a call of the page at `page_url`; any other is
 // dropped like a call with a wrong key, after the key itself is checked. A malformed
