@@ -14,6 +14,10 @@
     // no prototype, where a getter, setter or toJSON of the page could read it.
     var nativeFetch = window.fetch;
     var stringify = JSON.stringify;
+    var encodeName = encodeURIComponent;
+    var toText = String;
+    var NativeHeaders = window.Headers;
+    var appendHeader = NativeHeaders.prototype.append;
     var create = Object.create;
     var ownKeys = Object.keys;
     var apply = Reflect.apply;
@@ -39,20 +43,51 @@
         return window["_" + id];
     }
 
+    // The page's extra headers as texts, each checked by the engine's own rules for a
+    // request's headers: one that fetch would refuse throws here.
+    function pageHeaders(options) {
+        var given = (options && options.headers) || {};
+        var names = ownKeys(given);
+        var checked = new NativeHeaders();
+        var headers = create(null);
+        for (var i = 0; i < names.length; i++) {
+            var value = toText(given[names[i]]);
+            apply(appendHeader, checked, [names[i], value]);
+            headers[names[i]] = value;
+        }
+        return headers;
+    }
+
+    // What the call sends, the same on both channels: the name percent-encoded, the
+    // arguments as bytes or as JSON text, the checked headers. A value that the scheme
+    // cannot carry (a lone surrogate in the name or in a header) throws here, before
+    // anything is sent, so it rejects the call alike on both channels instead of
+    // making a message unreadable or the scheme look out of reach. Arguments that the
+    // host's JSON reader refuses are sent as they are, and the host refuses them.
+    function prepare(cmd, args, options) {
+        if (args === undefined) args = {};
+        var call = create(null);
+        call.name = encodeName(cmd);
+        call.bytes = isBytes(args) ? byteArray(args) : null;
+        call.json = call.bytes ? undefined : stringify(args);
+        call.headers = pageHeaders(options);
+        return call;
+    }
+
     function postMessage(call) {
         if (!channel) {
             continuation(call.error)("the shell's command channel is not available");
             return;
         }
         var message = create(null);
-        message.cmd = call.cmd;
+        message.cmd = call.name;
         message.callback = call.callback;
         message.error = call.error;
         message.headers = call.headers;
         message.invokeKey = invokeKey;
         if (topFrameKey) message.topFrameKey = topFrameKey;
-        if (isBytes(call.args)) message.bytes = Array.from(byteArray(call.args));
-        else message.payload = call.args;
+        if (call.bytes) message.bytes = Array.from(call.bytes);
+        else message.payload = call.json;
         apply(postToChannel, channel, [stringify(message)]);
     }
 
@@ -67,15 +102,15 @@
         var headers = create(null);
         var names = ownKeys(call.headers);
         for (var i = 0; i < names.length; i++) headers[names[i]] = call.headers[names[i]];
-        headers["Content-Type"] = isBytes(call.args) ? "application/octet-stream" : "application/json";
+        headers["Content-Type"] = call.bytes ? "application/octet-stream" : "application/json";
         headers["Shoji-Invoke-Key"] = invokeKey;
         headers["Shoji-Callback"] = String(call.callback);
         headers["Shoji-Error"] = String(call.error);
         var init = create(null);
         init.method = "POST";
-        init.body = isBytes(call.args) ? byteArray(call.args) : stringify(call.args);
+        init.body = call.bytes || call.json;
         init.headers = headers;
-        nativeFetch(commandUrl + encodeURIComponent(call.cmd), init).then(function (response) {
+        nativeFetch(commandUrl + call.name, init).then(function (response) {
             var ok = response.headers.get("Shoji-Response") === "ok";
             return readBody(response).then(function (value) {
                 continuation(ok ? call.callback : call.error)(value);
@@ -91,6 +126,7 @@
 
     function invoke(cmd, args, options) {
         return new Promise(function (resolve, reject) {
+            var call = prepare(cmd, args, options);
             var error;
             var callback = internal.transformCallback(function (value) {
                 delete window["_" + error];
@@ -100,13 +136,8 @@
                 delete window["_" + callback];
                 reject(value);
             }, true);
-            var call = {
-                cmd: cmd,
-                args: args === undefined ? {} : args,
-                callback: callback,
-                error: error,
-                headers: (options && options.headers) || {}
-            };
+            call.callback = callback;
+            call.error = error;
             if (overMessages) postMessage(call);
             else postRequest(call);
         });

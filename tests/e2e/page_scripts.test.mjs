@@ -119,11 +119,44 @@ test('when the scheme cannot be reached, this and later calls go over the messag
     assert.equal(outcome.requests, 1, 'only the first call tried the scheme');
     const [first, second] = outcome.messages;
     assert.deepEqual({ cmd: first.cmd, payload: first.payload, invokeKey: first.invokeKey, topFrameKey: first.topFrameKey },
-        { cmd: 'greet', payload: { name: 'Bob' }, invokeKey: key, topFrameKey });
+        { cmd: 'greet', payload: '{"name":"Bob"}', invokeKey: key, topFrameKey });
     assert.equal(outcome.keyLeft, false, "the top frame's key is gone from the page before its scripts run");
     assert.equal(typeof first.callback, 'number');
     assert.deepEqual(second.bytes, [1, 2]);
     assert.equal(second.payload, undefined);
+    assert.equal(second.cmd, 'plugin%3Awindow%7Ctitle', 'the name is percent-encoded, as in the address');
+});
+
+test('a name or a header that the scheme cannot carry rejects the call before anything is sent, on either channel', async (t) => {
+    const tab = await shellPage(t);
+    const outcome = await tab.evaluate(async () => {
+        const settle = (promise) => promise.then((ok) => ({ ok }), (error) => ({ error: error.name }));
+        // A refused call is settled before any task runs; one that was sent is still pending then.
+        const settledAtOnce = (promise) => Promise.race([settle(promise), new Promise((resolve) => setTimeout(() => resolve('pending'), 0))]);
+        const refused = async () => [
+            await settledAtOnce(window.shoji.invoke('gr\ud800eet')),
+            await settledAtOnce(window.shoji.invoke('greet', {}, { headers: { 'X A': '1' } })),
+            await settledAtOnce(window.shoji.invoke('greet', {}, { headers: { 'X-A': '\ud800' } })),
+        ];
+        const continuations = () => Object.keys(window).filter((name) => /^_\d+$/.test(name)).length;
+        window.__answers = { greet: { body: '"Hello"', type: 'application/json', status: 'ok' } };
+        const overScheme = await refused();
+        const sentBefore = { requests: window.__requests.length, messages: window.__messages.length, continuations: continuations() };
+        if (sentBefore.messages) return { overScheme, sentBefore };
+        const stillOverScheme = await settle(window.shoji.invoke('greet'));
+        // The scheme fails once; from then on the calls go over the message channel.
+        delete window.__answers.greet;
+        window.shoji.invoke('greet');
+        await new Promise((resolve) => { const wait = () => (window.__messages.length ? resolve() : setTimeout(wait, 10)); wait(); });
+        const overMessages = await refused();
+        return { overScheme, sentBefore, stillOverScheme, overMessages, requests: window.__requests.length, messages: window.__messages.length };
+    });
+    const typeErrors = [{ error: 'URIError' }, { error: 'TypeError' }, { error: 'TypeError' }];
+    assert.deepEqual(outcome.overScheme, typeErrors);
+    assert.deepEqual(outcome.sentBefore, { requests: 0, messages: 0, continuations: 0 }, 'nothing was sent and no continuation is left');
+    assert.deepEqual(outcome.stillOverScheme, { ok: 'Hello' }, 'a refused call does not take the scheme for out of reach');
+    assert.deepEqual(outcome.overMessages, typeErrors);
+    assert.deepEqual({ requests: outcome.requests, messages: outcome.messages }, { requests: 2, messages: 1 });
 });
 
 test('the page API names the app and window commands; the link plugin attaches its own', async (t) => {

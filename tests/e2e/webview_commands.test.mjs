@@ -21,6 +21,7 @@ const expected = {
     greetCapital: { error: 'Command Greet not found' },
     greetBytes: { error: 'invalid args `name` for command `greet`: command greet expected a value for key name but the IPC call used a bytes payload' },
     greetNumber: { error: 'invalid args `name` for command `greet`: invalid type: floating point `1.5`, expected a borrowed string' },
+    greetLoneSurrogate: { error: "the call's body is not well-formed JSON" },
     refused: { error: 'Command plugin:window|set_title not allowed by ACL' },
     title: { ok: 'トルバン' },
     innerSize: { ok: { width: 1700, height: 810 } },

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,30 @@ SchemeOutcome send(Dispatcher& dispatcher, shoji::SchemeRequest request)
     SchemeOutcome outcome;
     shoji::answer_command_scheme_request(dispatcher.context(), std::move(request), std::make_shared<FakeWebview>(),
         [&](shoji::SchemeResponse response) {
+            outcome.answered = true;
+            outcome.response = std::move(response);
+        });
+    return outcome;
+}
+
+// The body as the engine hands it over: read on demand, counted, and failing when there is none.
+struct BodyReads {
+    std::optional<std::string> body;
+    int count { 0 };
+};
+
+// Sends the request's head; its body comes only through `reads`.
+SchemeOutcome send_head(Dispatcher& dispatcher, shoji::SchemeRequest const& request, BodyReads& reads)
+{
+    SchemeOutcome outcome;
+    shoji::answer_command_scheme_request(dispatcher.context(), { request.url, request.method, request.headers },
+        [&]() -> runtime::Result<shoji::Bytes> {
+            ++reads.count;
+            if (!reads.body)
+                return runtime::Error::from_message("the stream broke");
+            return shoji::Bytes(reads.body->begin(), reads.body->end());
+        },
+        std::make_shared<FakeWebview>(), [&](shoji::SchemeResponse response) {
             outcome.answered = true;
             outcome.response = std::move(response);
         });
@@ -169,6 +194,7 @@ TEST(CommandScheme, RefusesMalformedCallsToTheKeyHolderAndDropsThemForOthers)
         { post("answer", "{\"name\": "), "the call's body is not well-formed JSON" },
         { post("answer", ""), "the call's body is not well-formed JSON" },
         { post("answer", "{\"name\": \"\xFF\"}"), "the call's body is not well-formed JSON" },
+        { post("answer", R"({"name": "\ud800"})"), "the call's body is not well-formed JSON" },
         { post("answer", "{}", { { "Shoji-Callback", "" } }), "the call lacks its Shoji-Callback or Shoji-Error header" },
         { post("answer", "{}", { { "Shoji-Error", "-1" } }), "the call lacks its Shoji-Callback or Shoji-Error header" },
         { post("answer", "{}", { { "Shoji-Callback", "4294967296" } }), "the call lacks its Shoji-Callback or Shoji-Error header" },
@@ -196,6 +222,54 @@ TEST(CommandScheme, RefusesMalformedCallsToTheKeyHolderAndDropsThemForOthers)
         ErrorStreamCapture error_stream;
         EXPECT_FALSE(send(dispatcher, without_key).answered) << c.reason;
         EXPECT_NE(error_stream.take(), "");
+    }
+}
+
+// Only a call whose head passed, the key included, has its body read: a wrong-key
+// request of any size costs nothing to refuse.
+TEST(CommandScheme, ReadsTheBodyOnlyOfACallWithTheKey)
+{
+    struct Case {
+        shoji::SchemeRequest request;
+        bool read;
+    };
+    std::string short_key(run_key.substr(0, run_key.size() - 1));
+    std::vector<Case> const cases {
+        { post("answer", ""), true },
+        { post("answer", "", {}, "application/octet-stream"), true },
+        { post("answer", "", { { "Shoji-Invoke-Key", "wrong" } }), false },
+        { post("answer", "", { { "Shoji-Invoke-Key", short_key } }), false },
+        { post("answer", "", { { "Shoji-Invoke-Key", "" } }), false },
+        { post("answer", "", { { "Shoji-Error", "" } }), false },
+        { { "shoji-ipc://localhost/?answer", "GET", { { "Shoji-Invoke-Key", std::string(run_key) } }, {} }, false },
+        { { "shoji-ipc://localhost/?answer", "OPTIONS", {}, {} }, false },
+    };
+    for (auto const& c : cases) {
+        Dispatcher dispatcher;
+        BodyReads reads { "{}" };
+        ErrorStreamCapture error_stream;
+        auto outcome = send_head(dispatcher, c.request, reads);
+        error_stream.take();
+        EXPECT_EQ(reads.count, c.read ? 1 : 0) << c.request.method << " " << testing::PrintToString(c.request.headers);
+        if (c.read) {
+            EXPECT_EQ(outcome.body(), R"("answered")");
+        }
+    }
+}
+
+// A body cut short by a read error is no call: the key holder is told, as for the other refusals.
+TEST(CommandScheme, RefusesACallWhoseBodyCouldNotBeRead)
+{
+    for (std::string content_type : { "application/json", "application/octet-stream" }) {
+        Dispatcher dispatcher;
+        BodyReads reads;
+        auto refused = send_head(dispatcher, post("answer", "", {}, content_type), reads);
+        EXPECT_EQ(reads.count, 1);
+        EXPECT_EQ(refused.response.status, 400) << content_type;
+        EXPECT_EQ(refused.body(), "the call's body could not be read") << content_type;
+        EXPECT_EQ(refused.header("content-type"), "text/plain");
+        EXPECT_EQ(refused.header("Shoji-Response"), "error");
+        EXPECT_TRUE(dispatcher.seen.commands.empty());
     }
 }
 

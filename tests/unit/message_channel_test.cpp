@@ -1,6 +1,7 @@
 #include "dispatcher_fixture.h"
 #include "error_stream_capture.h"
 
+#include "core/command_scheme.h"
 #include "core/message_channel.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,9 @@ std::string top_frame_keys()
 TEST(CommandMessage, AnswersByCallingTheNamedContinuation)
 {
     Dispatcher dispatcher;
-    EXPECT_EQ(message(dispatcher, R"({"cmd": "answer", "callback": 5, "error": 6, "payload": {})" + top_frame_keys()),
+    EXPECT_EQ(message(dispatcher, R"({"cmd": "answer", "callback": 5, "error": 6, "payload": "{}")" + top_frame_keys()),
         (std::vector<std::string> { R"((function () { var continuation = window["_5"]; if (typeof continuation === "function") continuation(JSON.parse("\"answered\"")); })();)" }));
-    EXPECT_EQ(message(dispatcher, R"({"cmd": "Greet", "callback": 5, "error": 4294967295)" + top_frame_keys()),
+    EXPECT_EQ(message(dispatcher, R"({"cmd": "Greet", "callback": 5, "error": 4294967295, "payload": "null")" + top_frame_keys()),
         (std::vector<std::string> { R"((function () { var continuation = window["_4294967295"]; if (typeof continuation === "function") continuation(JSON.parse("\"Command Greet not found\"")); })();)" }));
     EXPECT_EQ(message(dispatcher, R"({"cmd": "answer", "callback": 5, "error": 6, "bytes": [1, 255])" + top_frame_keys()).size(), 1u);
     EXPECT_EQ(dispatcher.seen.commands, (std::vector<std::string> { "app:answer", "app:Greet", "app:answer" }));
@@ -52,6 +53,9 @@ TEST(CommandMessage, IgnoresMalformedMessagesAndWrongKeys)
         R"({"cmd": "answer", "callback": 4294967296, "error": 6)" + top_frame_keys(),
         R"({"cmd": "answer", "callback": 5, "error": 6, "bytes": [256])" + top_frame_keys(),
         R"({"cmd": "answer", "callback": 5, "error": 6, "bytes": "x")" + top_frame_keys(),
+        R"({"cmd": "answer", "callback": 5, "error": 6, "payload": {})" + top_frame_keys(),
+        R"({"cmd": "answer", "callback": 5, "error": 6, "payload": "{\"name\": \"\\ud800\"}", "invokeKey": "wrong", "topFrameKey": ")"
+            + std::string(top_frame_key) + "\"}",
         R"({"cmd": "answer", "callback": 5, "error": 6, "invokeKey": "wrong", "topFrameKey": ")" + std::string(top_frame_key) + "\"}",
         R"({"cmd": "answer", "callback": 5, "error": 6, "topFrameKey": ")" + std::string(top_frame_key) + "\"}",
     };
@@ -62,6 +66,81 @@ TEST(CommandMessage, IgnoresMalformedMessagesAndWrongKeys)
         EXPECT_NE(error_stream.take(), "") << text;
         EXPECT_TRUE(dispatcher.seen.commands.empty()) << text;
     }
+}
+
+// What the page's script writes as the scheme's body, it carries as the message's "payload"; both
+// channels take the same texts and refuse the others with the same answer, through the error continuation.
+TEST(CommandMessage, TakesAndRefusesTheArgumentsTheSchemeTakesAndRefuses)
+{
+    struct Case {
+        std::optional<std::string> arguments; // none: no payload, the scheme's empty body
+        std::optional<std::string> refusal;   // none: the call is made
+    };
+    std::string const not_json = "the call's body is not well-formed JSON";
+    std::vector<Case> const cases {
+        { R"({"name": "\ud800"})", not_json },
+        { R"({"name": "\udc00"})", not_json },
+        { R"({"name": "\ud800x"})", not_json },
+        { R"({"name": "\udbff\udbff"})", not_json },
+        { R"({"name": )", not_json },
+        { "", not_json },
+        { std::nullopt, not_json },
+        { R"({"name": "\ud83d\ude00"})", std::nullopt },
+        { "{}", std::nullopt },
+        { "null", std::nullopt },
+    };
+    for (auto const& c : cases) {
+        auto shown = c.arguments.value_or("(none)");
+        Dispatcher over_scheme;
+        std::optional<shoji::SchemeResponse> response;
+        auto body = c.arguments.value_or("");
+        shoji::answer_command_scheme_request(over_scheme.context(),
+            { std::string(shoji::command_url_prefix) + "answer", "POST",
+                { { "Content-Type", "application/json" }, { "Shoji-Invoke-Key", std::string(run_key) }, { "Shoji-Callback", "5" },
+                    { "Shoji-Error", "6" } },
+                shoji::Bytes(body.begin(), body.end()) },
+            std::make_shared<FakeWebview>(), [&](shoji::SchemeResponse sent) { response = std::move(sent); });
+        ASSERT_TRUE(response) << shown;
+
+        Dispatcher over_messages;
+        auto payload = c.arguments ? R"(, "payload": )" + Json(*c.arguments).dump() : "";
+        auto scripts = message(over_messages, R"({"cmd": "answer", "callback": 5, "error": 6)" + payload + top_frame_keys());
+        ASSERT_EQ(scripts.size(), 1u) << shown;
+
+        if (c.refusal) {
+            EXPECT_EQ(std::string(response->body.begin(), response->body.end()), *c.refusal) << shown;
+            EXPECT_EQ(scripts[0], shoji::command_answer_script(shoji::CommandError::from_text(*c.refusal), 5, 6)) << shown;
+            EXPECT_TRUE(over_messages.seen.commands.empty()) << shown;
+        } else {
+            EXPECT_EQ(std::string(response->body.begin(), response->body.end()), R"("answered")") << shown;
+            EXPECT_EQ(scripts[0], shoji::command_answer_script(shoji::JsonAnswer { R"("answered")" }, 5, 6)) << shown;
+        }
+        EXPECT_EQ(over_messages.seen.commands, over_scheme.seen.commands) << shown;
+    }
+}
+
+// The name comes percent-encoded, as in the scheme's address, and is read by the same code.
+TEST(CommandMessage, ReadsTheNameAsTheSchemeReadsItsQuery)
+{
+    for (std::string encoded : { "plugin%3Atest%7Cgranted", "Gr%C3%A9et", "%FF%C3", "%ED%A0%80", "a%20b%zz%4", "%252e", "a?b#c", "" }) {
+        Dispatcher over_scheme;
+        bool answered = false;
+        shoji::answer_command_scheme_request(over_scheme.context(),
+            { std::string(shoji::command_url_prefix) + encoded, "POST",
+                { { "Content-Type", "application/json" }, { "Shoji-Invoke-Key", std::string(run_key) }, { "Shoji-Callback", "5" },
+                    { "Shoji-Error", "6" }, { "Origin", "shoji://localhost" } },
+                shoji::Bytes { '{', '}' } },
+            std::make_shared<FakeWebview>(), [&](shoji::SchemeResponse) { answered = true; });
+        EXPECT_TRUE(answered) << encoded;
+
+        Dispatcher over_messages;
+        EXPECT_EQ(message(over_messages, R"({"cmd": )" + Json(encoded).dump() + R"(, "callback": 5, "error": 6, "payload": "{}")" + top_frame_keys()).size(), 1u) << encoded;
+        EXPECT_EQ(over_messages.seen.commands, over_scheme.seen.commands) << encoded;
+        EXPECT_EQ(over_messages.seen.commands.size(), 1u) << encoded;
+    }
+    Dispatcher dispatcher;
+    message(dispatcher, R"({"cmd": "plugin%3Atest%7Cgranted", "callback": 5, "error": 6, "payload": "{}")" + top_frame_keys());
+    EXPECT_EQ(dispatcher.seen.commands, (std::vector<std::string> { "test:granted" }));
 }
 
 // Every frame can post on the channel; a call without the top frame's key is

@@ -71,10 +71,12 @@ std::string command_name_from_url(std::string_view url)
     auto query_start = url.find('?');
     if (query_start == std::string_view::npos)
         return {};
-    auto query = url.substr(query_start + 1);
-    query = query.substr(0, query.find('#'));
+    return command_name_from_query(url.substr(query_start + 1));
+}
 
-    return replace_ill_formed_utf8(percent_decode(query));
+std::string command_name_from_query(std::string_view query)
+{
+    return replace_ill_formed_utf8(percent_decode(query.substr(0, query.find('#'))));
 }
 
 SchemeResponse command_scheme_response(CommandAnswer const& answer)
@@ -97,11 +99,19 @@ SchemeResponse command_scheme_response(CommandAnswer const& answer)
     return response;
 }
 
-void answer_command_scheme_request(DispatchContext const& context, SchemeRequest request, WebviewRef webview,
-    SchemeResponder respond)
+runtime::Result<Json, std::string_view> read_json_arguments(std::string_view text)
+{
+    auto parsed = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (parsed.is_discarded())
+        return std::string_view("the call's body is not well-formed JSON");
+    return parsed;
+}
+
+void answer_command_scheme_request(DispatchContext const& context, SchemeRequestHead head, SchemeBodyReader const& read_body,
+    WebviewRef webview, SchemeResponder respond)
 {
     // A cross-origin preflight names no command; it only learns what a call may send.
-    if (equal_ignoring_ascii_case(request.method, "OPTIONS")) {
+    if (equal_ignoring_ascii_case(head.method, "OPTIONS")) {
         SchemeResponse response { 200, cross_origin_headers(), {} };
         response.headers.emplace_back("access-control-allow-headers", "*");
         response.headers.emplace_back("access-control-allow-methods", "POST, OPTIONS");
@@ -109,32 +119,39 @@ void answer_command_scheme_request(DispatchContext const& context, SchemeRequest
         return;
     }
 
-    auto command = command_name_from_url(request.url);
-    auto key = find_header(request.headers, invoke_key_header);
-    if (!equal_ignoring_ascii_case(request.method, "POST"))
+    auto command = command_name_from_url(head.url);
+    auto key = find_header(head.headers, invoke_key_header);
+    if (!equal_ignoring_ascii_case(head.method, "POST"))
         return refuse_request(context, command, key, "command calls are POST requests", std::move(respond));
-    auto success_callback = parse_callback(find_header(request.headers, success_callback_header));
-    auto error_callback = parse_callback(find_header(request.headers, error_callback_header));
+    auto success_callback = parse_callback(find_header(head.headers, success_callback_header));
+    auto error_callback = parse_callback(find_header(head.headers, error_callback_header));
     if (!success_callback || !error_callback)
         return refuse_request(context, command, key, "the call lacks its Shoji-Callback or Shoji-Error header", std::move(respond));
+    // The body can be of any size: it is read only for a call with the key.
+    if (!invoke_key_matches(context.invoke_key, key.value_or("")))
+        return report_wrong_invoke_key(command);
 
+    auto body = read_body();
+    if (body.is_error())
+        return refuse_request(context, command, key, "the call's body could not be read", std::move(respond));
     CommandPayload payload;
-    if (media_type(find_header(request.headers, "Content-Type").value_or("")) == "application/json") {
-        auto parsed = Json::parse(request.body.begin(), request.body.end(), nullptr, false);
-        if (parsed.is_discarded())
-            return refuse_request(context, command, key, "the call's body is not well-formed JSON", std::move(respond));
-        payload = std::move(parsed);
+    if (media_type(find_header(head.headers, "Content-Type").value_or("")) == "application/json") {
+        auto const& bytes = body.value();
+        auto arguments = read_json_arguments({ reinterpret_cast<char const*>(bytes.data()), bytes.size() });
+        if (arguments.is_error())
+            return refuse_request(context, command, key, arguments.error(), std::move(respond));
+        payload = arguments.release_value();
     } else {
-        payload = std::move(request.body);
+        payload = body.release_value();
     }
 
     // The engine names the calling frame's origin ("null" for an opaque one); the
     // window's address would lend a frame the grants of the page around it.
-    std::string caller(find_header(request.headers, "Origin").value_or(""));
+    std::string caller(find_header(head.headers, "Origin").value_or(""));
     PageCall call {
         .command = std::move(command),
         .payload = std::move(payload),
-        .headers = std::move(request.headers),
+        .headers = std::move(head.headers),
         .success_callback = *success_callback,
         .error_callback = *error_callback,
         .caller = std::move(caller),
@@ -145,6 +162,13 @@ void answer_command_scheme_request(DispatchContext const& context, SchemeRequest
         },
     };
     handle_command_request(context, std::move(call));
+}
+
+void answer_command_scheme_request(DispatchContext const& context, SchemeRequest request, WebviewRef webview,
+    SchemeResponder respond)
+{
+    answer_command_scheme_request(context, { std::move(request.url), std::move(request.method), std::move(request.headers) },
+        [&request]() -> runtime::Result<Bytes> { return std::move(request.body); }, std::move(webview), std::move(respond));
 }
 
 }

@@ -1,5 +1,7 @@
 #include "message_channel.h"
 
+#include "command_scheme.h"
+
 #include <runtime/process.h>
 
 namespace shoji {
@@ -54,8 +56,11 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
     if (!command || !command->is_string() || !key || !key->is_string() || !valid_callback(success_callback)
         || !valid_callback(error_callback))
         return report_malformed_message();
+    auto success_id = static_cast<std::uint32_t>(success_callback->get<std::uint64_t>());
+    auto error_id = static_cast<std::uint32_t>(error_callback->get<std::uint64_t>());
 
-    auto const& name = command->get_ref<std::string const&>();
+    // Carried percent-encoded, as in the scheme's address, and read by the same code.
+    auto name = command_name_from_query(command->get_ref<std::string const&>());
     auto const* frame_key = field("topFrameKey");
     bool from_top_frame = !top_frame_key.empty() && frame_key && frame_key->is_string()
         && invoke_key_matches(top_frame_key, frame_key->get_ref<std::string const&>());
@@ -64,7 +69,7 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
     if (!from_top_frame)
         return report_dropped_call(name, "the shojiIpc channel takes calls of the top-level page only");
 
-    CommandPayload payload = Json(nullptr);
+    CommandPayload payload;
     if (auto const* bytes = field("bytes")) {
         Bytes raw;
         bool valid = bytes->is_array();
@@ -76,8 +81,18 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
         if (!valid)
             return report_malformed_message();
         payload = std::move(raw);
-    } else if (auto* json = field("payload")) {
-        payload = std::move(*json);
+    } else {
+        // The arguments come as the JSON text the scheme's body would be (none: an empty body), and the
+        // scheme's reader reads them, so both channels refuse the same texts with the same answer.
+        auto const* text = field("payload");
+        if (text && !text->is_string())
+            return report_malformed_message();
+        auto arguments = read_json_arguments(text ? text->get_ref<std::string const&>() : std::string_view());
+        if (arguments.is_error()) {
+            evaluate(command_answer_script(CommandError::from_text(std::string(arguments.error())), success_id, error_id));
+            return;
+        }
+        payload = arguments.release_value();
     }
 
     Headers headers;
@@ -90,8 +105,8 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
         .command = name,
         .payload = std::move(payload),
         .headers = std::move(headers),
-        .success_callback = static_cast<std::uint32_t>(success_callback->get<std::uint64_t>()),
-        .error_callback = static_cast<std::uint32_t>(error_callback->get<std::uint64_t>()),
+        .success_callback = success_id,
+        .error_callback = error_id,
         .caller = std::move(page_url),
         .presented_key = key->get<std::string>(),
         .webview = std::move(webview),

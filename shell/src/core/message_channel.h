@@ -17,11 +17,15 @@ using ScriptEvaluator = std::function<void(std::string script)>;
 
 // Answers one message of the fallback channel (a JSON object: "cmd", "callback",
 // "error", "payload" or "bytes", "headers", "invokeKey", "topFrameKey"): the answer
-// becomes a script for `evaluate` that calls the continuation. Every frame of a page
-// can post on the channel, so only a message that carries `top_frame_key`, which
-// only the top-level document is given, is a call of the page at `page_url`; any
-// other is dropped like a call with a wrong key, after the key itself is checked. A
-// malformed message is reported on the standard error stream and gets no answer.
+// becomes a script for `evaluate` that calls the continuation. The page's own texts
+// come as the command scheme carries them, so that no value of the page can make the
+// message unreadable: "cmd" percent-encoded like the address's query, "payload" the
+// JSON text of the scheme's body, refused like that body, "headers" only those that
+// the engine would send (the page script checks them). Every frame of a page can
+// post on the channel, so only a message that carries `top_frame_key`, which only the
+// top-level document is given, is a call of the page at `page_url`; any other is
+// dropped like a call with a wrong key, after the key itself is checked. A malformed
+// message is reported on the standard error stream and gets no answer.
 void answer_command_message(DispatchContext const& context, std::string_view message, std::string_view top_frame_key,
     std::string page_url, WebviewRef webview, ScriptEvaluator evaluate);
 

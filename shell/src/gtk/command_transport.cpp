@@ -89,7 +89,9 @@ void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResu
 void answer_command_scheme_request(DispatchContext const& context, WebviewRef webview, WebKitURISchemeRequest* request)
 {
     auto pending = std::make_shared<PendingSchemeRequest>(request);
-    shoji::answer_command_scheme_request(context, read_scheme_request(request), std::move(webview),
+    // The core reads the body only when the head has passed, and before it returns.
+    shoji::answer_command_scheme_request(context, read_scheme_request_head(request),
+        [request] { return read_scheme_request_body(request); }, std::move(webview),
         [pending](SchemeResponse response) { pending->finish(std::move(response)); });
 }
 

@@ -5,13 +5,30 @@
 
 #include "core/ascii_case.h"
 
+#include <runtime/process.h>
+
 #include <libsoup/soup.h>
 
 namespace shoji::gtk {
 
-namespace {
+SchemeRequestHead read_scheme_request_head(WebKitURISchemeRequest* request)
+{
+    SchemeRequestHead head;
+    head.url = webkit_uri_scheme_request_get_uri(request);
+    if (auto const* method = webkit_uri_scheme_request_get_http_method(request))
+        head.method = method;
+    if (auto* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+        SoupMessageHeadersIter iter;
+        soup_message_headers_iter_init(&iter, headers);
+        char const* name;
+        char const* value;
+        while (soup_message_headers_iter_next(&iter, &name, &value))
+            head.headers.emplace_back(name, value);
+    }
+    return head;
+}
 
-Bytes read_body(WebKitURISchemeRequest* request)
+runtime::Result<Bytes> read_scheme_request_body(WebKitURISchemeRequest* request)
 {
     Bytes body;
     g_autoptr(GInputStream) stream = webkit_uri_scheme_request_get_http_body(request);
@@ -21,31 +38,25 @@ Bytes read_body(WebKitURISchemeRequest* request)
     for (;;) {
         g_autoptr(GError) error = nullptr;
         auto got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, &error);
-        if (got <= 0)
-            break;
+        if (got < 0)
+            return runtime::Error::from_message(std::string("the request's body could not be read: ")
+                + (error ? error->message : "no reason given"));
+        if (got == 0)
+            return body;
         body.insert(body.end(), chunk, chunk + got);
     }
-    return body;
-}
-
 }
 
 SchemeRequest read_scheme_request(WebKitURISchemeRequest* request)
 {
-    SchemeRequest read;
-    read.url = webkit_uri_scheme_request_get_uri(request);
-    if (auto const* method = webkit_uri_scheme_request_get_http_method(request))
-        read.method = method;
-    if (auto* headers = webkit_uri_scheme_request_get_http_headers(request)) {
-        SoupMessageHeadersIter iter;
-        soup_message_headers_iter_init(&iter, headers);
-        char const* name;
-        char const* value;
-        while (soup_message_headers_iter_next(&iter, &name, &value))
-            read.headers.emplace_back(name, value);
+    auto head = read_scheme_request_head(request);
+    auto body = read_scheme_request_body(request);
+    // FIXME: A plugin's scheme handler has no way to be told; it gets no body rather than part of one.
+    if (body.is_error()) {
+        runtime::write_error_stream("shoji: " + body.error().display() + "\n");
+        body = Bytes();
     }
-    read.body = read_body(request);
-    return read;
+    return { std::move(head.url), std::move(head.method), std::move(head.headers), body.release_value() };
 }
 
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response)

@@ -1,10 +1,20 @@
 #pragma once
 
+#include "core/command_scheme.h"
+
 #include <shoji/plugin.h>
+
+#include <runtime/result.h>
 
 #include <webkit2/webkit2.h>
 
 namespace shoji::gtk {
+
+// The request's address, method and headers, without reading its body.
+SchemeRequestHead read_scheme_request_head(WebKitURISchemeRequest* request);
+
+// The request's body, read whole on the calling thread; an error when the stream fails.
+runtime::Result<Bytes> read_scheme_request_body(WebKitURISchemeRequest* request);
 
 // The request as platform-free code sees it: address, method, headers and body.
 SchemeRequest read_scheme_request(WebKitURISchemeRequest* request);
