@@ -18,6 +18,7 @@
 #include "plugins/builtin_plugins.h"
 
 #include <runtime/fatal.h>
+#include <runtime/process.h>
 
 #include <algorithm>
 
@@ -94,7 +95,14 @@ void App::on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer dat
     answer_scheme_request("on_plugin_scheme_request", request, [&] {
         auto& scheme = CallbackData<PluginScheme>::of(data);
         WebviewRef webview = scheme.app->webview_for(webkit_uri_scheme_request_get_web_view(request));
-        finish_scheme_request(request, scheme.handler(webview, read_scheme_request(request)));
+        // A handler is never given part of a body for the whole.
+        auto read = read_scheme_request(request);
+        if (read.is_error()) {
+            runtime::write_diagnostic_line("shoji: " + read.error().display() + "\n");
+            finish_scheme_request_with_error(request, "the request's body could not be read");
+            return;
+        }
+        finish_scheme_request(request, scheme.handler(webview, read.release_value()));
     });
 }
 

@@ -5,8 +5,6 @@
 
 #include "core/ascii_case.h"
 
-#include <runtime/process.h>
-
 #include <libsoup/soup.h>
 
 namespace shoji::gtk {
@@ -47,16 +45,11 @@ runtime::Result<Bytes> read_scheme_request_body(WebKitURISchemeRequest* request)
     }
 }
 
-SchemeRequest read_scheme_request(WebKitURISchemeRequest* request)
+runtime::Result<SchemeRequest> read_scheme_request(WebKitURISchemeRequest* request)
 {
     auto head = read_scheme_request_head(request);
-    auto body = read_scheme_request_body(request);
-    // FIXME: A plugin's scheme handler has no way to be told; it gets no body rather than part of one.
-    if (body.is_error()) {
-        runtime::write_error_stream("shoji: " + body.error().display() + "\n");
-        body = Bytes();
-    }
-    return { std::move(head.url), std::move(head.method), std::move(head.headers), body.release_value() };
+    auto body = TRY(read_scheme_request_body(request));
+    return SchemeRequest { std::move(head.url), std::move(head.method), std::move(head.headers), std::move(body) };
 }
 
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response)

@@ -16,8 +16,9 @@ SchemeRequestHead read_scheme_request_head(WebKitURISchemeRequest* request);
 // The request's body, read whole on the calling thread; an error when the stream fails.
 runtime::Result<Bytes> read_scheme_request_body(WebKitURISchemeRequest* request);
 
-// The request as platform-free code sees it: address, method, headers and body.
-SchemeRequest read_scheme_request(WebKitURISchemeRequest* request);
+// The request as platform-free code sees it: address, method, headers and the whole
+// body; an error when the body could not be read whole.
+runtime::Result<SchemeRequest> read_scheme_request(WebKitURISchemeRequest* request);
 
 // Answers `request` with status, headers and body. Content type comes from the
 // "Content-Type" header when there is one.
