@@ -21,7 +21,7 @@ import unittest
 from game_screen import TITLE
 from xsession import XSession, json_lines, wait_for
 
-COMMAND_SHELL, DRAG_SOURCE, OUTSIDE_PAGE = sys.argv[1:4]
+COMMAND_SHELL, DRAG_SOURCE, OUTSIDE_PAGE = (os.path.abspath(path) for path in sys.argv[1:4])
 PAGE = "shoji://localhost/window_rule.html"
 DRAG_SOURCE_TITLE = "link drag source"
 DOWNLOADS = ("tolvan-download-asset.js", "tolvan-download-data.txt", "tolvan-download-blob.txt")
