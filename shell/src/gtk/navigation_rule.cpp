@@ -37,35 +37,20 @@ ViewRule& rule_of(gpointer data)
     return *CallbackData<RuleSignals>::of(data).rule;
 }
 
-char const* request_uri_of(WebKitPolicyDecision* decision)
-{
-    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-}
-
 gboolean on_rule_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
     return runtime::guarded("on_rule_decide_policy", [&]() -> gboolean {
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-            report_refusal(refused_window, request_uri_of(decision));
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
-        }
         if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
             return FALSE;
+        // Only the top-level document's own response: frames load what they load.
         auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision))
+            return FALSE;
         // The response's address is the one after every redirect.
         char const* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response_decision));
-        // Only the top-level document's own response: frames load what they load.
-        if (webkit_response_policy_decision_is_main_frame_main_resource(response_decision)
-            && !(uri && rule_of(data).pages.contains(uri))) {
-            report_refusal(refused_navigation, uri);
-        } else if (!webkit_response_policy_decision_is_mime_type_supported(response_decision)) {
-            // WebKit would make it a download.
-            report_refusal(refused_download, uri);
-        } else {
+        if (uri && rule_of(data).pages.contains(uri))
             return FALSE;
-        }
+        report_refusal(refused_navigation, uri);
         webkit_policy_decision_ignore(decision);
         return TRUE;
     });
@@ -102,7 +87,8 @@ void on_rule_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer d
     });
 }
 
-// window.open comes here without a new-window decision.
+// Every new window comes here: a link's or form's for another window after its
+// new-window decision, window.open's without one.
 GtkWidget* on_rule_create(WebKitWebView*, WebKitNavigationAction* action, gpointer)
 {
     return runtime::guarded("on_rule_create", [&]() -> GtkWidget* {
