@@ -110,7 +110,8 @@ gboolean on_window_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, gu
 
 void take_and_ignore_drops(GtkWindow* window, WebKitWebView* view)
 {
-    // WebKit makes its view a drop target when the view is made and never again.
+    // WebKit makes its view a drop target once, as the view is made: not again when it
+    // is realized or mapped.
     gtk_drag_dest_unset(GTK_WIDGET(view));
     gtk_drag_dest_set(GTK_WIDGET(window), GtkDestDefaults(0), nullptr, 0, GDK_ACTION_COPY);
     g_signal_connect(window, "drag-motion", G_CALLBACK(on_window_drag_motion), nullptr);
@@ -249,7 +250,8 @@ runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, 
     g_signal_connect(window, "delete-event", G_CALLBACK(on_window_delete), nullptr);
     connect(window, "destroy", on_window_destroy, host, app_window);
     connect(view, "decide-policy", on_webview_decide_policy, host, app_window);
-    // After the plugins' filters: their refusals stand, and what they allow is checked again.
+    // On top of the plugins' filters, which answer as each navigation starts: the
+    // window's page is checked again as its response comes.
     keep_to_app_pages(view, inputs.app_pages, inputs.start_url);
     connect(view, "load-changed", on_webview_load_changed, host, app_window);
     recover_web_process(host, app_window, inputs.start_url);
