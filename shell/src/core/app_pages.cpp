@@ -47,11 +47,13 @@ std::optional<std::string> origin_of(std::string_view address)
         return std::nullopt;
     auto host = to_ascii_lowercase(authority);
     for (auto [name, port] : default_ports) {
-        auto suffix = ":" + std::string(port);
-        if (scheme == name && host.ends_with(suffix))
-            host.resize(host.size() - suffix.size());
+        std::string_view rest = host;
+        if (scheme == name && rest.ends_with(port) && rest.substr(0, rest.size() - port.size()).ends_with(':'))
+            host.resize(rest.size() - port.size() - 1);
     }
-    return scheme + "://" + host;
+    std::string origin = scheme;
+    origin.append("://").append(host);
+    return origin;
 }
 
 AppPages::AppPages(std::vector<std::string> const& addresses)
