@@ -2,8 +2,12 @@
 // calls commands through window.shoji and hands every outcome to the command
 // "report". Prints one JSON line, {"page": <the page's results>, "opened": [<targets
 // the link plugin was asked to open>]}, then ends with status 0. The link plugin's
-// opener only records. The command "frame_url" answers the address of a page on the
-// web for the page to frame, from the environment variable TOLVAN_FRAME_URL.
+// opener only records, and prints {"opening": TARGET} as it is asked. The command
+// "note" prints {"note": <its arguments>}. The commands "frame_url" and "outside_url"
+// answer the addresses of pages on the web, from the environment variables
+// TOLVAN_FRAME_URL and TOLVAN_OUTSIDE_URL.
+//
+//   command-shell [PAGE]     the window starts at PAGE of the page's folder (index.html)
 
 #include "greet.h"
 #include "recording_opener.h"
@@ -24,24 +28,62 @@
 
 namespace {
 
-auto const opener = std::make_shared<RecordingOpener>();
+// Says what it is asked to open at once: a page that never reports can still have asked.
+class PrintingOpener final : public shoji::LinkOpener {
+public:
+    runtime::Result<void> open(std::string const& target, std::optional<std::string> const& program) override
+    {
+        auto result = m_recording.open(target, program);
+        print_line(nlohmann::json { { "opening", program ? target + " with " + *program : target } });
+        return result;
+    }
+
+    std::vector<std::string> take() { return m_recording.take(); }
+
+    static void print_line(nlohmann::json const& line)
+    {
+        static std::mutex lock;
+        std::lock_guard guard(lock);
+        std::cout << line.dump() << std::endl;
+    }
+
+private:
+    RecordingOpener m_recording;
+};
+
+auto const opener = std::make_shared<PrintingOpener>();
+
+// The commands that answer an address from the environment.
+constexpr std::pair<std::string_view, char const*> address_commands[] {
+    { "frame_url", "TOLVAN_FRAME_URL" },
+    { "outside_url", "TOLVAN_OUTSIDE_URL" },
+};
 
 bool handle_command(shoji::CommandRequest request)
 {
-    if (request.message.command == "frame_url") {
-        if (char const* url = std::getenv("TOLVAN_FRAME_URL"))
+    auto const& command = request.message.command;
+    for (auto [name, variable] : address_commands) {
+        if (command != name)
+            continue;
+        if (char const* url = std::getenv(variable))
             shoji::answer_command(std::move(request.channel), std::string(url));
         else
-            shoji::reject_command(std::move(request.channel), "TOLVAN_FRAME_URL is not set");
+            shoji::reject_command(std::move(request.channel), std::string(variable) + " is not set");
         return true;
     }
-    if (request.message.command != "report")
+    auto const* arguments = std::get_if<nlohmann::json>(&request.message.arguments);
+    if (command == "note") {
+        PrintingOpener::print_line(nlohmann::json { { "note", arguments ? *arguments : nlohmann::json() } });
+        shoji::answer_json(std::move(request.channel), nlohmann::json());
+        return true;
+    }
+    if (command != "report")
         return tolvan::dispatch_command(std::move(request));
-    auto const* results = std::get_if<nlohmann::json>(&request.message.arguments);
-    nlohmann::json report { { "page", results ? *results : nlohmann::json() }, { "opened", opener->take() } };
-    std::cout << report.dump() << std::endl;
+    PrintingOpener::print_line(nlohmann::json { { "page", arguments ? *arguments : nlohmann::json() }, { "opened", opener->take() } });
     runtime::exit_process(0);
 }
+
+std::string g_start_page = "index.html";
 
 void app_main()
 {
@@ -53,6 +95,7 @@ void app_main()
     builder = shoji::set_command_handler(std::move(builder), handle_command);
 
     auto context = tolvan::build_app_context();
+    context.settings.windows.at(0).url.text = g_start_page;
     context.assets = std::make_unique<shoji::AssetTable>(command_page_assets());
     auto run = shoji::build_and_run_app(std::move(builder), std::move(context));
     if (run.is_error())
@@ -61,7 +104,9 @@ void app_main()
 
 }
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1)
+        g_start_page = argv[1];
     return runtime::start_runtime(app_main);
 }

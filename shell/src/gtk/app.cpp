@@ -4,6 +4,7 @@
 #include "callback_data.h"
 #include "command_transport.h"
 #include "main_loop_guard.h"
+#include "navigation_rule.h"
 #include "page_scheme.h"
 #include "page_script_list.h"
 #include "profile_folder.h"
@@ -12,6 +13,7 @@
 #include "window_creation.h"
 #include "window_queries.h"
 
+#include "core/app_pages.h"
 #include "core/invoke_key.h"
 #include "core/page_serving.h"
 #include "core/scheme_names.h"
@@ -284,6 +286,8 @@ runtime::Result<void> App::ensure_web_context()
     // Given this App with nothing to release: it outlives the callbacks (see app.h).
     register_scheme(m_web_context.get(), page_scheme, on_page_scheme_request, this, nullptr);
     register_scheme(m_web_context.get(), command_scheme, on_command_scheme_request, this, nullptr);
+    // The app has no downloads.
+    refuse_downloads(m_web_context.get());
     return register_plugin_schemes();
 }
 
@@ -321,8 +325,10 @@ runtime::Result<void> App::create_windows()
         auto scripts = TRY(page_scripts_for(settings.label, settings.label));
         auto const& icon = m_context.default_window_icon;
         auto commands = dispatch_context();
-        WindowInputs inputs { settings, icon ? &*icon : nullptr, m_web_context.get(), scripts,
-            start_url_of(settings, m_context.settings.build), commands, m_top_frame_key };
+        auto start_url = start_url_of(settings, m_context.settings.build);
+        auto pages = app_pages_for(start_url, m_context.settings.build);
+        WindowInputs inputs { settings, icon ? &*icon : nullptr, m_web_context.get(), scripts, start_url, pages, commands,
+            m_top_frame_key };
         auto window = TRY(create_app_window(*this, inputs));
         m_windows.push_back(window);
         for (auto& plugin : m_plugins) {

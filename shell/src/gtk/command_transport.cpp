@@ -4,6 +4,7 @@
 #include "gref_ptr.h"
 #include "main_loop_guard.h"
 #include "main_thread.h"
+#include "page_script_list.h"
 #include "scheme_request.h"
 
 #include "core/command_scheme.h"
@@ -49,13 +50,6 @@ private:
     GRefPtr<WebKitURISchemeRequest> m_request;
 };
 
-// The channel takes calls of the top-level document only, so its address is the caller's.
-std::string top_page_url_of(WebKitWebView* view)
-{
-    char const* uri = webkit_web_view_get_uri(view);
-    return uri ? uri : "";
-}
-
 struct MessageSignals {
     DispatchContext context;
     std::string top_frame_key;
@@ -72,7 +66,9 @@ void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResu
         g_autofree char* message = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
         std::weak_ptr<AppWebview> target = webview;
         answer_command_message(signals->context, message ? message : "", signals->top_frame_key,
-            top_page_url_of(webview->view()), webview,
+            // The view's address is no witness: it can be another document's while the
+            // one that posted is still running.
+            std::string(top_frame_key_origin), webview,
             [target](std::string script) {
                 run_on_main_thread([target, script = std::move(script)] {
                     // A page that is gone takes no answer.

@@ -22,7 +22,7 @@ void answer_command_scheme_request(DispatchContext const& context, WebviewRef we
 
 // Registers the "shojiIpc" message handler of a new web view on its content manager:
 // its calls go to `context`, and only a call that carries `top_frame_key` is one of
-// the top-level document.
+// the top-level document, which is then a page of `top_frame_key_origin`.
 void register_command_message_handler(WebKitUserContentManager* content, std::shared_ptr<AppWebview> const& webview,
     DispatchContext const& context, std::string top_frame_key);
 

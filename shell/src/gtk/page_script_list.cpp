@@ -39,7 +39,7 @@ std::vector<PageScript> page_script_list(ShellPageScripts const& shell, std::str
     add(shell.page_side_definitions);
     // Left for the command-call script only: without one, the key would stay on the page.
     if (!shell.invocation_script.empty() && !shell.top_frame_key.empty())
-        scripts.push_back({ top_frame_key_script(shell.top_frame_key), true });
+        scripts.push_back({ top_frame_key_script(shell.top_frame_key), true, { std::string(top_frame_key_origin) + "/*" } });
     add(shell.invocation_script);
     add(labels);
     add(shell.core);

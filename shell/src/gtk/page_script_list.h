@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/page_serving.h"
+
 #include <shoji/page_scripts.h>
 #include <shoji/plugin.h>
 
@@ -19,10 +21,17 @@ struct ShellPageScripts {
     std::string_view drag_region;
 };
 
-// One script at document start: in every frame, or in the top-level document only.
+// The only documents that are given the top-level document's key: the top-level
+// documents of the page origin. A message-channel call that carries the key is
+// theirs, whatever the web view shows at the time.
+inline constexpr std::string_view top_frame_key_origin = page_origin;
+
+// One script at document start: in every frame, or in the top-level document only;
+// with an allow list, only in documents whose address matches one of its patterns.
 struct PageScript {
     std::string source;
     bool top_frame_only { false };
+    std::vector<std::string> allow_list {};
 };
 
 // A plugin's page script as it goes into a page.
@@ -36,7 +45,8 @@ std::string labels_script(std::string_view window_label, std::string_view webvie
 std::string top_frame_key_script(std::string_view key);
 
 // Every script a web view adds at document start, in this order: page-side
-// definitions, the top frame's key (with a command-call script), command-call
+// definitions, the top frame's key (with a command-call script; in the top-level
+// documents of `top_frame_key_origin` only), command-call
 // script, labels, core script, each plugin's page script (wrapped, in list order),
 // drag-region script, then the global page scripts. Empty scripts are left out.
 std::vector<PageScript> page_script_list(ShellPageScripts const& shell, std::string_view labels,

@@ -3,6 +3,7 @@
 #include "callback_data.h"
 #include "command_transport.h"
 #include "navigation_hold.h"
+#include "navigation_rule.h"
 #include "web_process_recovery.h"
 #include "window_icon.h"
 
@@ -91,13 +92,45 @@ void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     });
 }
 
+// A drop on the window is taken and ignored: nothing in the shell takes drops, and
+// the web view's own handling would load a dropped link or file as the window's page.
+gboolean on_window_drag_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer)
+{
+    return runtime::guarded("on_window_drag_motion", [&] {
+        gdk_drag_status(context, GDK_ACTION_COPY, time);
+        return gboolean(TRUE);
+    });
+}
+
+gboolean on_window_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer)
+{
+    return runtime::guarded("on_window_drag_drop", [&] {
+        gtk_drag_finish(context, FALSE, FALSE, time);
+        return gboolean(TRUE);
+    });
+}
+
+void take_and_ignore_drops(GtkWindow* window, WebKitWebView* view)
+{
+    // WebKit makes its view a drop target once, as the view is made: not again when it
+    // is realized or mapped.
+    gtk_drag_dest_unset(GTK_WIDGET(view));
+    gtk_drag_dest_set(GTK_WIDGET(window), GtkDestDefaults(0), nullptr, 0, GDK_ACTION_COPY);
+    g_signal_connect(window, "drag-motion", G_CALLBACK(on_window_drag_motion), nullptr);
+    g_signal_connect(window, "drag-drop", G_CALLBACK(on_window_drag_drop), nullptr);
+}
+
 GRefPtr<WebKitUserContentManager> make_content_manager(std::vector<PageScript> const& scripts)
 {
     auto manager = GRefPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     for (auto const& source : scripts) {
         auto frames = source.top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+        std::vector<char const*> allow_list;
+        for (auto const& pattern : source.allow_list)
+            allow_list.push_back(pattern.c_str());
+        allow_list.push_back(nullptr);
         g_autoptr(WebKitUserScript) script = webkit_user_script_new(source.source.c_str(), frames,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, source.allow_list.empty() ? nullptr : allow_list.data(), nullptr);
         webkit_user_content_manager_add_script(manager.get(), script);
     }
     return manager;
@@ -211,6 +244,7 @@ runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, 
     auto* view = make_webview(inputs, content.get());
     auto* window = make_window(inputs);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    take_and_ignore_drops(window, view);
 
     auto webview = std::make_shared<AppWebview>(settings.label, settings.label, view);
     auto app_window = std::make_shared<AppWindow>(settings.label, window, webview);
@@ -219,6 +253,9 @@ runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, 
     g_signal_connect(window, "delete-event", G_CALLBACK(on_window_delete), nullptr);
     connect(window, "destroy", on_window_destroy, host, app_window);
     connect(view, "decide-policy", on_webview_decide_policy, host, app_window);
+    // On top of the plugins' filters, which answer as each navigation starts: the
+    // window's page is checked again as its response comes.
+    keep_to_app_pages(view, inputs.app_pages, inputs.start_url);
     connect(view, "load-changed", on_webview_load_changed, host, app_window);
     recover_web_process(host, app_window, inputs.start_url);
 

@@ -4,6 +4,7 @@
 #include "page_script_list.h"
 #include "window_host.h"
 
+#include "core/app_pages.h"
 #include "core/dispatcher.h"
 
 #include <shoji/icon.h>
@@ -26,6 +27,7 @@ struct WindowInputs {
     WebKitWebContext* web_context;
     std::vector<PageScript> const& page_scripts; // at document start, in this order
     std::string start_url;
+    AppPages const& app_pages; // the only top-level documents the window shows
     DispatchContext const& commands; // where the web view's message channel sends its calls
     std::string_view top_frame_key;
 };

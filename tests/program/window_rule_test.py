@@ -1,0 +1,264 @@
+"""The window shows only the app's own pages: command-shell (the real shell, its
+link plugin's opener only recording) over tests/fixtures/command_page/window_rule.html,
+one run a part. A link or a file dropped on the window from another program, a
+window.open or a link for a new window, a download, and a page on the web that
+the window is sent to leave the page where it is, open and start nothing, and
+write no file; each refusal is one line on the error stream.
+
+    window_rule_test.py COMMAND_SHELL LINK_DRAG_SOURCE OUTSIDE_PAGE
+"""
+
+import http.server
+import json
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+from game_screen import TITLE
+from xsession import XSession, json_lines, wait_for
+
+COMMAND_SHELL, DRAG_SOURCE, OUTSIDE_PAGE = (os.path.abspath(path) for path in sys.argv[1:4])
+PAGE = "shoji://localhost/window_rule.html"
+DRAG_SOURCE_TITLE = "link drag source"
+DOWNLOADS = ("tolvan-download-asset.js", "tolvan-download-data.txt", "tolvan-download-blob.txt")
+# Where the page's areas are in the client area (see window_rule.html), and a point
+# clear of them to drop on.
+OPEN_WINDOW_POINT = (150, 100)
+NEW_WINDOW_LINK_POINT = (150, 300)
+FINISH_POINT = (150, 500)
+DROP_POINT = (1000, 400)
+
+
+class WebServer:
+    """A server on 127.0.0.1 for what the test sends the window to: the outside page,
+    an address to drop, and what the outside page tells (POST /visitor)."""
+
+    def __init__(self):
+        self.requested = []
+        self.told = []
+        with open(OUTSIDE_PAGE, "rb") as page:
+            outside = page.read()
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                server.requested.append(self.path)
+                body = outside if self.path == "/outside.html" else b"<!DOCTYPE html><title>dropped</title>"
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html")
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                server.told.append(json.loads(self.rfile.read(length) or b"null"))
+                self.send_response(204)
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self.http = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = "http://127.0.0.1:%d" % self.http.server_address[1]
+        self.thread = threading.Thread(target=self.http.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.http.shutdown()
+        self.http.server_close()
+
+
+class Run:
+    """One run of command-shell at one part of the page: its report (None when the
+    page never reported), everything it printed and its error stream."""
+
+    def __init__(self, report, lines, errors):
+        self.report = report
+        self.lines = lines
+        self.errors = errors
+
+    def page(self):
+        if self.report is None:
+            raise AssertionError("the page never reported:\n" + json.dumps(self.lines) + "\n" + self.errors)
+        return self.report["page"]
+
+    def refusals(self):
+        return [line for line in self.errors.splitlines() if line.startswith("shoji: refused ")]
+
+    def openings(self):
+        return [line["opening"] for line in self.lines if "opening" in line]
+
+
+class WindowRule(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = XSession()
+        cls.server = WebServer()
+        # Where a download would go: the download folder the user's folder list names,
+        # the home folder and the working folder.
+        cls.downloads = cls.session.path("downloads")
+        cls.work = cls.session.path("work")
+        for folder in (cls.downloads, cls.work):
+            os.makedirs(folder)
+        with open(os.path.join(cls.session.env["XDG_CONFIG_HOME"], "user-dirs.dirs"), "w") as dirs:
+            dirs.write('XDG_DOWNLOAD_DIR="%s"\n' % cls.downloads)
+        cls.env = dict(cls.session.env, XDG_DOWNLOAD_DIR=cls.downloads, TOLVAN_OUTSIDE_URL=cls.server.url + "/outside.html")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        cls.session.close()
+
+    def run_part(self, part, act=None, gave_up=lambda: False):
+        """Runs the page's `part`; `act(area)` is what the test does once the page is
+        ready. Waits for the program to end after the page's report, or until
+        `gave_up()` says no report is coming."""
+        self.server.requested.clear()
+        self.server.told.clear()
+        argv = ["sh", "-c", 'cd "$0" && exec "$@"', self.work, COMMAND_SHELL, "window_rule.html?" + part]
+        program = self.session.start_program(argv, env=self.env)
+        self.program = program
+        try:
+            ready = wait_for(lambda: {"note": "ready"} in json_lines(self.session.program_output()), 60)
+            self.assertTrue(ready, "the page never got ready:\n" + self.session.program_errors())
+            window = self.session.find_window(TITLE)
+            self.assertIsNotNone(window, "no window titled " + TITLE)
+            if act:
+                self.session.run(["xdotool", "windowmove", "--sync", window, "0", "0"])
+                act(self.session.client_geometry(window))
+            wait_for(lambda: program.poll() is not None or gave_up(), 60)
+        finally:
+            if program.poll() is None:
+                os.killpg(program.pid, signal.SIGTERM)
+                program.wait(timeout=20)
+        lines = json_lines(self.session.program_output())
+        reports = [line for line in lines if "page" in line]
+        return Run(reports[-1] if reports else None, lines, self.session.program_errors())
+
+    def click(self, area, point):
+        self.session.click(area[0] + point[0], area[1] + point[1])
+
+    def drag_link(self, area, address):
+        """Drags `address` from another program's window onto the window at DROP_POINT."""
+        out_path = self.session.path("drag-source.out")
+        with open(out_path, "w") as out:
+            source = subprocess.Popen([DRAG_SOURCE, address], env=self.session.env, stdout=out,
+                                      stderr=subprocess.STDOUT, start_new_session=True)
+        try:
+            window = self.session.find_window(DRAG_SOURCE_TITLE)
+            self.assertIsNotNone(window, "the drag source never showed")
+            # Beside the window, which fills the screen's width but for 220 pixels.
+            self.session.run(["xdotool", "windowmove", "--sync", window, "1710", "100"])
+            x, y, width, height = self.session.client_geometry(window)
+            start = (x + width // 2, y + height // 2)
+            target = (area[0] + DROP_POINT[0], area[1] + DROP_POINT[1])
+            self.session.move(*start)
+            self.session.run(["xdotool", "mousedown", "1"])
+            # Past the drag threshold, then across to the window and about on it, as a hand moves.
+            steps = [(start[0] - 10 * i, start[1]) for i in range(1, 4)]
+            steps += [(start[0] + (target[0] - start[0]) * i // 8, start[1] + (target[1] - start[1]) * i // 8)
+                      for i in range(1, 9)]
+            steps += [(target[0] + 10 * i, target[1]) for i in range(1, 4)]
+            for point in steps:
+                self.session.run(["xdotool", "mousemove", str(point[0]), str(point[1])])
+                time.sleep(0.1)
+            self.session.run(["xdotool", "mouseup", "1"])
+
+            def said():
+                with open(out_path) as out:
+                    return out.read().split()
+            self.assertTrue(wait_for(lambda: "end" in said(), 30), "the drag never ended: %s" % said())
+            self.assertIn("begin", said(), "no drag began")
+        finally:
+            source.terminate()
+            source.wait(timeout=20)
+
+    def test_a_link_or_file_dropped_on_the_window_changes_nothing(self):
+        dropped_file = self.session.path("dropped.html")
+        with open(dropped_file, "w") as page:
+            page.write("<!DOCTYPE html><title>dropped file</title>")
+
+        def act(area):
+            self.drag_link(area, self.server.url + "/dropped.html")
+            self.drag_link(area, "file://" + dropped_file)
+            self.click(area, FINISH_POINT)
+        run = self.run_part("drop", act)
+
+        self.assertEqual(self.server.requested, [], "a dropped link was loaded")
+        self.assertEqual(run.page(), {"location": PAGE + "?drop", "dragEvents": []})
+        self.assertEqual(run.report["opened"], [])
+
+    def test_window_open_and_a_link_for_a_new_window_open_nothing(self):
+        windows = []
+
+        def act(area):
+            self.click(area, OPEN_WINDOW_POINT)
+            self.click(area, NEW_WINDOW_LINK_POINT)
+            time.sleep(2)  # a new window would be mapped by now
+            pid = self.session.program_pid(self.program, COMMAND_SHELL)
+            windows.extend(self.session.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)]).stdout.split())
+            self.click(area, FINISH_POINT)
+        run = self.run_part("new-windows", act)
+
+        self.assertEqual(run.page(), {"location": PAGE + "?new-windows", "dragEvents": [], "windowOpen": "null"})
+        self.assertEqual(run.report["opened"], [])
+        self.assertEqual(len(windows), 1, "the program's windows: %s" % windows)
+        self.assertEqual(run.refusals(), [
+            'shoji: refused a new window for "https://example.com/popup"',
+            'shoji: refused a new window for "%s?opened"' % PAGE,
+        ])
+
+    def test_downloads_write_no_file(self):
+        run = self.run_part("downloads")
+
+        self.assertEqual(run.page()["location"], PAGE + "?downloads")
+        written = [os.path.join(folder, name) for folder, _, names in os.walk(self.session.folder) for name in names
+                   if name.startswith("tolvan-download")]
+        self.assertEqual(written, [])
+        self.assertEqual(os.listdir(self.downloads), [])
+        self.assertEqual(os.listdir(self.work), [])
+        self.assertEqual([name for name in os.listdir(self.session.env["HOME"]) if not name.startswith(".")], [])
+        refused = run.refusals()
+        self.assertEqual(len(refused), 3, run.errors)
+        self.assertTrue(all(line.startswith("shoji: refused a download of ") for line in refused), refused)
+
+    def test_addresses_that_give_no_response_leave_no_page_of_theirs(self):
+        run = self.run_part("elsewhere")
+
+        # The page stayed through the failure and came again after about:blank.
+        self.assertEqual(run.page(), {"location": PAGE + "?elsewhere", "dragEvents": [], "again": True})
+        self.assertEqual(run.refusals(), [
+            'shoji: refused a navigation of the window\'s page to "shoji-ipc://localhost/?plugin%3Ashell%7Copen"',
+            'shoji: refused a navigation of the window\'s page to "about:blank"',
+        ])
+
+    def test_a_page_on_the_web_never_becomes_the_window_page_and_starts_nothing(self):
+        arrived = []
+
+        def gave_up():
+            # A page that arrived has had its time to try.
+            if not arrived and self.server.told:
+                arrived.append(time.monotonic())
+            return bool(arrived) and time.monotonic() - arrived[0] > 10
+        outside = self.server.url + "/outside.html"
+        run = self.run_part("outside", gave_up=gave_up)
+
+        self.assertEqual([opening for opening in run.openings() if "outside" in opening], [],
+                         "the page on the web had something opened")
+        # Whatever it reached, it got no answer that only the app's pages get.
+        for told in self.server.told:
+            for channel in ("scheme", "channel"):
+                for name, answer in told.get(channel, {}).items():
+                    self.assertNotIn("ok", answer, "%s %s: %s" % (channel, name, told))
+        self.assertEqual(self.server.told, [], "the page on the web became the window's page")
+        self.assertEqual(run.page(), {"location": PAGE + "?outside", "dragEvents": []})
+        self.assertEqual(run.refusals(), ['shoji: refused a navigation of the window\'s page to "%s"' % outside])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
