@@ -1,8 +1,8 @@
 #include "navigation_rule.h"
 
 #include "callback_data.h"
+#include "main_loop_guard.h"
 
-#include <runtime/fatal.h>
 #include <runtime/process.h>
 
 #include <memory>
@@ -39,42 +39,45 @@ ViewRule& rule_of(gpointer data)
 
 gboolean on_rule_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
-    return runtime::guarded("on_rule_decide_policy", [&]() -> gboolean {
-        if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
-            return FALSE;
+    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+        return FALSE;
+    // A rule that fails lets nothing through; its failure leaves the loop.
+    bool allowed = false;
+    run_in_main_loop("on_rule_decide_policy", [&] {
         // Only the top-level document's own response: frames load what they load.
         auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision))
-            return FALSE;
         // The response's address is the one after every redirect.
         char const* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response_decision));
-        if (uri && rule_of(data).pages.contains(uri))
-            return FALSE;
-        report_refusal(refused_navigation, uri);
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
+        allowed = !webkit_response_policy_decision_is_main_frame_main_resource(response_decision)
+            || (uri && rule_of(data).pages.contains(uri));
+        if (!allowed)
+            report_refusal(refused_navigation, uri);
     });
+    if (allowed)
+        return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
 }
 
 gboolean on_rule_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer data)
 {
-    return runtime::guarded("on_rule_load_failed", [&]() -> gboolean {
+    // No error page at an address that is not an app page: the document there stays.
+    bool error_page = false;
+    run_in_main_loop("on_rule_load_failed", [&] {
         // WebKit's error page for an app page may stay: it comes at the page's address.
-        if (failing_uri && rule_of(data).pages.contains(failing_uri))
-            return FALSE;
+        error_page = failing_uri && rule_of(data).pages.contains(failing_uri);
         // A refused response has had its line.
-        if (!g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+        if (!error_page && !g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
             report_refusal(refused_navigation, failing_uri);
-        // No error page at that address: the document there stays.
-        return TRUE;
     });
+    return error_page ? FALSE : TRUE;
 }
 
 void on_rule_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
-    runtime::guarded("on_rule_load_changed", [&] {
-        if (event != WEBKIT_LOAD_COMMITTED)
-            return;
+    if (event != WEBKIT_LOAD_COMMITTED)
+        return;
+    run_in_main_loop("on_rule_load_changed", [&] {
         auto& rule = rule_of(data);
         char const* uri = webkit_web_view_get_uri(view);
         if (uri && rule.pages.contains(uri)) {
@@ -88,20 +91,21 @@ void on_rule_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer d
 }
 
 // Every new window comes here: a link's or form's for another window after its
-// new-window decision, window.open's without one.
+// new-window decision, window.open's without one. None is ever made.
 GtkWidget* on_rule_create(WebKitWebView*, WebKitNavigationAction* action, gpointer)
 {
-    return runtime::guarded("on_rule_create", [&]() -> GtkWidget* {
+    run_in_main_loop("on_rule_create", [&] {
         report_refusal(refused_window, webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-        return nullptr;
     });
+    return nullptr;
 }
 
+// Cancelled before the download picks its file, whatever its line's fate.
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer)
 {
-    runtime::guarded("on_download_started", [&] {
+    webkit_download_cancel(download);
+    run_in_main_loop("on_download_started", [&] {
         report_refusal(refused_download, webkit_uri_request_get_uri(webkit_download_get_request(download)));
-        webkit_download_cancel(download);
     });
 }
 
