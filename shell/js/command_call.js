@@ -1,7 +1,7 @@
 // The shell's command-call script: window.__shoji_internal.invoke(cmd, args, options)
 // posts one call to the command scheme and answers the returned promise through the
 // continuations named in the call. When the scheme cannot be reached at all, this
-// call and every later one go over the message channel "shojiIpc" instead. Every call
+// call and every later one go over the fallback message channel instead. Every call
 // carries this run's invoke key; on the message channel, a call of the top-level
 // document also carries the key that only that document is given.
 (function () {
@@ -22,7 +22,7 @@
     var ownKeys = Object.keys;
     var apply = Reflect.apply;
     var handlers = window.webkit && window.webkit.messageHandlers;
-    var channel = handlers && handlers.shojiIpc;
+    var channel = handlers && handlers[__SHOJI_MESSAGE_CHANNEL__];
     var postToChannel = channel && channel.postMessage;
 
     var invokeKey = __SHOJI_INVOKE_KEY__;
@@ -103,15 +103,15 @@
         var names = ownKeys(call.headers);
         for (var i = 0; i < names.length; i++) headers[names[i]] = call.headers[names[i]];
         headers["Content-Type"] = call.bytes ? "application/octet-stream" : "application/json";
-        headers["Shoji-Invoke-Key"] = invokeKey;
-        headers["Shoji-Callback"] = String(call.callback);
-        headers["Shoji-Error"] = String(call.error);
+        headers[__SHOJI_INVOKE_KEY_HEADER__] = invokeKey;
+        headers[__SHOJI_CALLBACK_HEADER__] = String(call.callback);
+        headers[__SHOJI_ERROR_HEADER__] = String(call.error);
         var init = create(null);
         init.method = "POST";
         init.body = call.bytes || call.json;
         init.headers = headers;
         nativeFetch(commandUrl + call.name, init).then(function (response) {
-            var ok = response.headers.get("Shoji-Response") === "ok";
+            var ok = response.headers.get(__SHOJI_RESPONSE_HEADER__) === "ok";
             return readBody(response).then(function (value) {
                 continuation(ok ? call.callback : call.error)(value);
             });

@@ -13,6 +13,11 @@ const key = 'test0123456789abcdef';
 const pageSide = (await readFile(process.env.TOLVAN_PAGE_SIDE_SCRIPT, 'utf8')).replace('__SHOJI_PAGE_PROTOCOL__', JSON.stringify('shoji:'));
 const commandCall = (await script('command_call.js'))
     .replace('__SHOJI_COMMAND_URL__', JSON.stringify('shoji-ipc://localhost/?'))
+    .replace('__SHOJI_MESSAGE_CHANNEL__', JSON.stringify('shojiIpc'))
+    .replace('__SHOJI_INVOKE_KEY_HEADER__', JSON.stringify('Shoji-Invoke-Key'))
+    .replace('__SHOJI_CALLBACK_HEADER__', JSON.stringify('Shoji-Callback'))
+    .replace('__SHOJI_ERROR_HEADER__', JSON.stringify('Shoji-Error'))
+    .replace('__SHOJI_RESPONSE_HEADER__', JSON.stringify('Shoji-Response'))
     .replace('__SHOJI_INVOKE_KEY__', JSON.stringify(key));
 const core = await script('core.js');
 const pageApi = await script('page_api.js');

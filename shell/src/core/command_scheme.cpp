@@ -126,7 +126,8 @@ void answer_command_scheme_request(DispatchContext const& context, SchemeRequest
     auto success_callback = parse_callback(find_header(head.headers, success_callback_header));
     auto error_callback = parse_callback(find_header(head.headers, error_callback_header));
     if (!success_callback || !error_callback)
-        return refuse_request(context, command, key, "the call lacks its Shoji-Callback or Shoji-Error header", std::move(respond));
+        return refuse_request(context, command, key,
+            format_text({ "the call lacks its ", " or ", " header" }, { success_callback_header, error_callback_header }), std::move(respond));
     // The body can be of any size: it is read only for a call with the key.
     if (!invoke_key_matches(context.invoke_key, key.value_or("")))
         return report_wrong_invoke_key(command);

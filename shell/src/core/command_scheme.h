@@ -16,13 +16,6 @@
 
 namespace shoji {
 
-inline constexpr std::string_view message_channel_name = "shojiIpc";
-
-inline constexpr std::string_view invoke_key_header = "Shoji-Invoke-Key";
-inline constexpr std::string_view success_callback_header = "Shoji-Callback";
-inline constexpr std::string_view error_callback_header = "Shoji-Error";
-inline constexpr std::string_view response_status_header = "Shoji-Response";
-
 using SchemeResponder = std::function<void(SchemeResponse)>;
 
 // A command-scheme request without its body: all that is known before the body is read.

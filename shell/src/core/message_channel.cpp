@@ -12,7 +12,7 @@ using Json = nlohmann::json;
 
 void report_malformed_message()
 {
-    runtime::write_diagnostic_line("shoji: ignored a malformed message on the shojiIpc channel\n");
+    runtime::write_diagnostic_line(format_text({ "shoji: ignored a malformed message on the ", " channel\n" }, { message_channel_name }));
 }
 
 }
@@ -67,7 +67,7 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
     if (!invoke_key_matches(context.invoke_key, key->get_ref<std::string const&>()))
         return report_wrong_invoke_key(name);
     if (!from_top_frame)
-        return report_dropped_call(name, "the shojiIpc channel takes calls of the top-level page only");
+        return report_dropped_call(name, format_text({ "the ", " channel takes calls of the top-level page only" }, { message_channel_name }));
 
     CommandPayload payload;
     if (auto const* bytes = field("bytes")) {

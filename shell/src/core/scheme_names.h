@@ -1,8 +1,10 @@
 #pragma once
 
-// The URI schemes the shell registers with the web view, named here and nowhere
-// else: pages come from the page scheme, command calls go to the command scheme. The
-// page scripts get them filled in with the invoke key (invocation_script.h).
+// The names the shell and its page scripts must agree on, named here and nowhere
+// else: the URI schemes the shell registers with the web view (pages come from the
+// page scheme, command calls go to the command scheme), the headers of a call and its
+// answer, and the fallback message channel. The page scripts get them filled in with
+// the invoke key (invocation_script.h).
 
 #include "page_serving.h"
 
@@ -15,6 +17,13 @@ inline constexpr std::string_view command_scheme = "shoji-ipc";
 // The page posts each call to this address followed by the percent-encoded name. The
 // name is the query: a path would lose "." and ".." to the address parser.
 inline constexpr std::string_view command_url_prefix = "shoji-ipc://localhost/?";
+
+inline constexpr std::string_view invoke_key_header = "Shoji-Invoke-Key";
+inline constexpr std::string_view success_callback_header = "Shoji-Callback";
+inline constexpr std::string_view error_callback_header = "Shoji-Error";
+inline constexpr std::string_view response_status_header = "Shoji-Response";
+
+inline constexpr std::string_view message_channel_name = "shojiIpc";
 
 // Addresses spelled out in full stay on the schemes above.
 static_assert(command_url_prefix.starts_with(command_scheme) && command_url_prefix.substr(command_scheme.size()).starts_with("://"));

@@ -1,7 +1,7 @@
 #pragma once
 
 // The page-to-host command transport: the command scheme "shoji-ipc" and the
-// fallback message channel "shojiIpc". The App registers the scheme and calls these.
+// fallback message channel. The App registers the scheme and calls these.
 
 #include "app_window.h"
 
@@ -20,7 +20,7 @@ namespace shoji::gtk {
 // gets no answer.
 void answer_command_scheme_request(DispatchContext const& context, WebviewRef webview, WebKitURISchemeRequest* request);
 
-// Registers the "shojiIpc" message handler of a new web view on its content manager:
+// Registers the fallback channel's message handler of a new web view on its content manager:
 // its calls go to `context`, and only a call that carries `top_frame_key` is one of
 // the top-level document, which is then a page of `top_frame_key_origin`.
 void register_command_message_handler(WebKitUserContentManager* content, std::shared_ptr<AppWebview> const& webview,
