@@ -62,6 +62,12 @@ void exit_process(int status)
     ::_exit(status);
 }
 
+void exit_with_failure_line(std::string_view line)
+{
+    write_error_stream(line);
+    exit_process(fatal_failure_status);
+}
+
 int start_runtime(void (*app_main)())
 {
     // Before anything opens a file or a socket that could take a standard stream's number.

@@ -15,6 +15,11 @@ void write_error_stream(std::string_view text);
 // `status` at once: no frame is left and no destructor runs.
 [[noreturn]] void exit_process(int status);
 
+// Writes `line` to the standard error stream as it stands (no report frame), then
+// ends the process as exit_process does, with the fatal-failure status: for a failure
+// whose report was made elsewhere and that cannot travel to start_runtime.
+[[noreturn]] void exit_with_failure_line(std::string_view line);
+
 // Holds the standard descriptors (a closed one becomes /dev/null; a closed error
 // stream stays a missing handle that takes every write), prepares the main thread
 // (overflow reporter, runtime name "main"), runs `app_main`, runs the one-time
