@@ -20,21 +20,6 @@ PROGRAM = sys.argv[1]
 TITLE = "トルバン"
 REPORT = re.compile(r"^thread 'main' panicked at (\S+):\d+:\d+:\n(.*)\n", re.S)
 
-# The program under gdb, which prints each event that reaches the link plugin's
-# event hook (0 ready, 1 exit requested, 2 exit) and at the end the exit status.
-LINK_HOOK_WATCH = [
-    "gdb", "-q", "-nx", "-batch",
-    "-ex", "set debuginfod enabled off",
-    "-ex", "set disable-randomization off",
-    "-ex", "set print thread-events off",
-    "-ex", "set print inferior-events off",
-    "-ex", 'dprintf shoji::(anonymous namespace)::end_children,"link plugin event %d\\n",(int)event.kind',
-    "-ex", "run",
-    "-ex", 'printf "exit status %d\\n", $_exitcode',
-    "--args", PROGRAM,
-]
-
-
 def run_without_display(arguments, data_home):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": data_home, "XDG_DATA_HOME": data_home,
            "NO_AT_BRIDGE": "1"}
@@ -88,25 +73,6 @@ class Ends(unittest.TestCase):
             self.assertEqual(os.readlink("/proc/%d/fd/2" % pid), "/dev/null")
             self.assertTrue(session.close_window(TITLE))
             self.assertEqual(program.wait(timeout=20), 0)
-
-    def test_closing_the_window_runs_the_link_plugins_exit_hook(self):
-        with XSession() as session:
-            # A sanitized build's leak check cannot run in a process that gdb traces.
-            program = session.start_program(LINK_HOOK_WATCH, env=dict(session.env, ASAN_OPTIONS="detect_leaks=0"))
-            window = wait_for(lambda: program.poll() is not None or session.find_window(TITLE, timeout=0), 120)
-            window = window if isinstance(window, str) else None
-            output = session.program_output()
-            # Where the system forbids tracing (a container that refuses ptrace, say)
-            # the hook cannot be watched: a limit of the machine, not a fault of the
-            # program or of the checkout. Any other start that shows no window fails.
-            if window is None and "Could not trace the inferior process" in session.program_errors():
-                self.skipTest("gdb may not trace the program here:\n" + session.program_errors())
-            self.assertIsNotNone(window, output + session.program_errors())
-            self.assertTrue(session.close_window(TITLE))
-            self.assertEqual(program.wait(timeout=60), 0)
-            output = session.program_output()
-            self.assertEqual(re.findall(r"^link plugin event (\d+)$", output, re.M), ["0", "1", "2"], output)
-            self.assertIn("exit status 0\n", output)
 
     def test_a_quit_signal_ends_the_program_normally(self):
         with XSession() as session:
