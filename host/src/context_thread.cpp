@@ -54,8 +54,7 @@ shoji::AppContext build_context_on_thread(ContextBuild build, std::source_locati
         return std::move(*context);
 
     // Nothing travels from here: the process ends with start-up's state as it is.
-    runtime::write_error_stream(context_failure_line);
-    runtime::exit_process(101);
+    runtime::exit_with_failure_line(context_failure_line);
 }
 
 }

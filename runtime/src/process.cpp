@@ -70,6 +70,12 @@ void exit_process(int status)
     ::_exit(status);
 }
 
+void exit_with_failure_line(std::string_view line, std::source_location location)
+{
+    write_error_stream(line, location);
+    exit_process(fatal_failure_status);
+}
+
 int start_runtime(void (*app_main)(), EarlyQuit early_quit)
 {
     // Before anything opens a file or a socket that could take a standard stream's number.

@@ -4,6 +4,7 @@
 
 #include "median_runs.h"
 
+#include "fake_webview.h"
 #include "greet.h"
 
 #include "core/command_scheme.h"
@@ -14,19 +15,13 @@ namespace {
 
 constexpr std::string_view key = "bench0123456789abcde";
 
-class BenchWebview final : public shoji::Webview {
-public:
-    std::string_view label() const override { return "main"; }
-    std::string_view window_label() const override { return "main"; }
-};
-
 struct Host {
     shoji::AppContext context = tolvan::build_app_context();
     std::mutex gate_lock;
     shoji::PluginList plugins;
     shoji::CommandHandler handler = tolvan::dispatch_command;
     std::shared_ptr<shoji::StateStore> state = std::make_shared<shoji::StateStore>();
-    shoji::WebviewRef webview = std::make_shared<BenchWebview>();
+    shoji::WebviewRef webview = std::make_shared<FakeWebview>();
 
     shoji::DispatchContext dispatch() { return { key, context.permission_gate, gate_lock, plugins, handler, state }; }
 };

@@ -17,6 +17,7 @@
 
 #include "core/command_scheme.h"
 #include "core/message_channel.h"
+#include "fake_webview.h"
 #include "fixed_window.h"
 #include "plugins/builtin_plugins.h"
 #include "plugins/shell/open_check.h"
@@ -86,19 +87,6 @@ bool fuzz_handler(shoji::CommandRequest request)
     return true;
 }
 
-class FuzzWebview final : public shoji::Webview {
-public:
-    explicit FuzzWebview(std::string label)
-        : m_label(std::move(label))
-    {
-    }
-    std::string_view label() const override { return m_label; }
-    std::string_view window_label() const override { return m_label; }
-
-private:
-    std::string m_label;
-};
-
 struct Fixture {
     Fixture()
         : context(tolvan::build_app_context())
@@ -163,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         fixture.handler, fixture.state };
     int answers = 0;
     if (over_messages) {
-        shoji::answer_command_message(dispatch, body, run_key, caller + "/index.html", std::make_shared<FuzzWebview>(window),
+        shoji::answer_command_message(dispatch, body, run_key, caller + "/index.html", std::make_shared<FakeWebview>(window, window),
             [&](std::string) { ++answers; });
         check(answers <= 1);
         return 0;
@@ -176,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         headers.emplace_back("Shoji-Invoke-Key", std::string(run_key));
     shoji::SchemeRequest request { std::string(shoji::command_url_prefix) + name, choice & 64 ? "GET" : "POST", std::move(headers),
         shoji::Bytes(body.begin(), body.end()) };
-    shoji::answer_command_scheme_request(dispatch, std::move(request), std::make_shared<FuzzWebview>(window),
+    shoji::answer_command_scheme_request(dispatch, std::move(request), std::make_shared<FakeWebview>(window, window),
         [&](shoji::SchemeResponse response) {
             ++answers;
             check_response(response);

@@ -21,16 +21,14 @@ TITLE = "トルバン"
 REPORT = re.compile(r"^thread 'main' panicked at (\S+):\d+:\d+:\n(.*)\n", re.S)
 
 
-def link_hook_watch(*run):
-    """The program under gdb, which prints each event that reaches the link plugin's
-    event hook (0 ready, 1 exit requested, 2 exit) and at the end the exit status.
-    `run` are the gdb commands that run it ("run" unless given)."""
+def under_gdb(*run):
+    """The program under gdb, which prints its exit status at the end. `run` are the
+    gdb commands that run it ("run" unless given)."""
     commands = [
         "set debuginfod enabled off",
         "set disable-randomization off",
         "set print thread-events off",
         "set print inferior-events off",
-        'dprintf shoji::(anonymous namespace)::end_children,"link plugin event %d\\n",(int)event.kind',
     ] + list(run or ["run"]) + ['printf "exit status %d\\n", $_exitcode']
     return ["gdb", "-q", "-nx", "-batch"] + [part for command in commands for part in ("-ex", command)] + ["--args", PROGRAM]
 
@@ -95,40 +93,22 @@ class Ends(unittest.TestCase):
 
     def skip_where_tracing_is_forbidden(self, session):
         # Where the system forbids tracing (a container that refuses ptrace, say)
-        # the hook cannot be watched: a limit of the machine, not a fault of the
-        # program or of the checkout.
+        # the start cannot be stopped at its place: a limit of the machine, not a
+        # fault of the program or of the checkout.
         if "Could not trace the inferior process" in session.program_errors():
             self.skipTest("gdb may not trace the program here:\n" + session.program_errors())
-
-    def test_closing_the_window_runs_the_link_plugins_exit_hook(self):
-        with XSession() as session:
-            program = self.start_watched(session, link_hook_watch())
-            window = wait_for(lambda: program.poll() is not None or session.find_window(TITLE, timeout=0), 120)
-            window = window if isinstance(window, str) else None
-            output = session.program_output()
-            # Any other start that shows no window fails.
-            if window is None:
-                self.skip_where_tracing_is_forbidden(session)
-            self.assertIsNotNone(window, output + session.program_errors())
-            self.assertTrue(session.close_window(TITLE))
-            self.assertEqual(program.wait(timeout=60), 0)
-            output = session.program_output()
-            self.assertEqual(re.findall(r"^link plugin event (\d+)$", output, re.M), ["0", "1", "2"], output)
-            self.assertIn("exit status 0\n", output)
 
     def test_a_quit_signal_during_start_up_ends_the_program_normally(self):
         with XSession() as session:
             # The signal comes before the context is built, long before the shell
             # watches the quit signals itself.
-            program = self.start_watched(session, link_hook_watch(
+            program = self.start_watched(session, under_gdb(
                 "tbreak tolvan::build_context_on_thread", "run", "signal SIGTERM"))
             program.wait(timeout=120)
             self.skip_where_tracing_is_forbidden(session)
             output = session.program_output()
-            # No window was made: only the exit event reaches the link plugin.
-            self.assertEqual(re.findall(r"^link plugin event (\d+)$", output, re.M), ["2"],
-                             output + session.program_errors())
-            self.assertIn("exit status 0\n", output)
+            # Ended by the loop, not by the signal, and before any window was shown.
+            self.assertIn("exit status 0\n", output, output + session.program_errors())
             self.assertIsNone(session.find_window(TITLE, timeout=0))
 
     def test_a_quit_signal_ends_the_program_normally(self):

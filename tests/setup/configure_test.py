@@ -3,7 +3,10 @@ part needs stops configuring with one line that names it and the Debian package 
 install, and once it is there the same tree configures; without the tests,
 configuring asks for nothing the tests alone need.
 
-    configure_test.py CMAKE SOURCE_FOLDER GENERATOR MAKE_PROGRAM C_COMPILER CXX_COMPILER
+    configure_test.py --list     the names of the cases, one a line
+    configure_test.py CASE CMAKE SOURCE_FOLDER GENERATOR MAKE_PROGRAM C_COMPILER CXX_COMPILER
+
+Each case configures scratch trees of its own, so the cases can run side by side.
 """
 
 import os
@@ -14,8 +17,6 @@ import tempfile
 import unittest
 
 from machine import SYSTEM_PROGRAM_FOLDERS, Machine
-
-CMAKE, SOURCE, GENERATOR, MAKE_PROGRAM, C_COMPILER, CXX_COMPILER = sys.argv[1:7]
 
 # What only the tests and benchmarks use.
 TEST_PROGRAMS = ["python3*", "node", "nodejs", "npm", "chromium"]
@@ -28,6 +29,25 @@ def configure(machine, tree, *arguments):
                "-DCMAKE_C_COMPILER=" + C_COMPILER, "-DCMAKE_CXX_COMPILER=" + CXX_COMPILER,
                "-DCMAKE_IGNORE_PATH=" + ";".join(SYSTEM_PROGRAM_FOLDERS)] + list(arguments)
     return subprocess.run(command, env=machine.env(), capture_output=True, text=True, timeout=300)
+
+
+# A missing tool or package is one line naming it, and a second run goes through:
+# name, what the machine lacks, arguments, the error's words, arguments that mend it.
+MISSING = [
+    ("resource compiler", {"without_programs": ["x86_64-w64-mingw32-windres"]},
+     ["-DBUILD_TESTING=OFF", "-DTOLVAN_WINDOWS_RESOURCES=ON"],
+     ["x86_64-w64-mingw32-windres", "Debian package binutils-mingw-w64-x86-64"], []),
+    ("chromium", {"without_programs": ["chromium"]}, [], ["chromium", "Debian package chromium"], []),
+    ("node", {"without_programs": ["node"]}, [], ["node", "Debian package nodejs"], []),
+    ("python", {"without_programs": ["python3*"]}, [], ["Python 3 that can import PIL", "python3-pil"], []),
+    ("PIL", {}, [], ["Python 3 that can import PIL", "python3-pil"], []),
+    ("web view library", {"without_modules": ["webkit2gtk-4.1"]}, [],
+     ["webkit2gtk-4.1", "Debian package libwebkit2gtk-4.1-dev"], []),
+    ("GoogleTest", {}, ["-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"], ["GTest", "libgtest-dev"],
+     ["-DCMAKE_DISABLE_FIND_PACKAGE_GTest=OFF"]),
+    ("benchmarks without tests", {}, ["-DBUILD_TESTING=OFF", "-DTOLVAN_BENCHMARKS=ON"],
+     ["TOLVAN_BENCHMARKS needs BUILD_TESTING"], ["-DBUILD_TESTING=ON"]),
+]
 
 
 def tools_file(tree):
@@ -59,34 +79,16 @@ class Configure(unittest.TestCase):
         after = lines[errors[0] + 2].strip()
         self.assertIn(after, ("", "Call Stack (most recent call first):"), "the message goes on:\n" + result.stderr)
 
-    def test_a_missing_tool_or_package_is_one_line_naming_it_and_a_second_run_goes_through(self):
-        cases = [
-            # name, what the machine lacks, arguments, the error's words, arguments that mend it
-            ("resource compiler", {"without_programs": ["x86_64-w64-mingw32-windres"]},
-             ["-DBUILD_TESTING=OFF", "-DTOLVAN_WINDOWS_RESOURCES=ON"],
-             ["x86_64-w64-mingw32-windres", "Debian package binutils-mingw-w64-x86-64"], []),
-            ("chromium", {"without_programs": ["chromium"]}, [], ["chromium", "Debian package chromium"], []),
-            ("node", {"without_programs": ["node"]}, [], ["node", "Debian package nodejs"], []),
-            ("no python", {"without_programs": ["python3*"]}, [], ["Python 3 that can import PIL", "python3-pil"], []),
-            ("python without PIL", {}, [], ["Python 3 that can import PIL", "python3-pil"], []),
-            ("web view library", {"without_modules": ["webkit2gtk-4.1"]}, [],
-             ["webkit2gtk-4.1", "Debian package libwebkit2gtk-4.1-dev"], []),
-            ("GoogleTest", {}, ["-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"], ["GTest", "libgtest-dev"],
-             ["-DCMAKE_DISABLE_FIND_PACKAGE_GTest=OFF"]),
-            ("benchmarks without tests", {}, ["-DBUILD_TESTING=OFF", "-DTOLVAN_BENCHMARKS=ON"],
-             ["TOLVAN_BENCHMARKS needs BUILD_TESTING"], ["-DBUILD_TESTING=ON"]),
-        ]
-        for name, without, arguments, words, mend in cases:
-            with self.subTest(name):
-                machine = self.machine(**without)
-                if name == "python without PIL":
-                    # This interpreter without its site packages, so without PIL.
-                    machine.write_program("python3", 'exec "%s" -S "$@"\n' % sys.executable)
-                tree = self.tree(name.replace(" ", "-"))
-                self.assertOneErrorNaming(configure(machine, tree, *arguments), words)
-                # Nothing of the failed run is left that the next one trips over.
-                again = configure(self.machine(), tree, *mend)
-                self.assertEqual(again.returncode, 0, again.stderr)
+    def check_missing(self, name, without, arguments, words, mend):
+        machine = self.machine(**without)
+        if name == "PIL":
+            # This interpreter without its site packages, so without PIL.
+            machine.write_program("python3", 'exec "%s" -S "$@"\n' % sys.executable)
+        tree = self.tree(name.replace(" ", "-"))
+        self.assertOneErrorNaming(configure(machine, tree, *arguments), words)
+        # Nothing of the failed run is left that the next one trips over.
+        again = configure(self.machine(), tree, *mend)
+        self.assertEqual(again.returncode, 0, again.stderr)
 
     def test_without_the_tests_nothing_the_tests_need_is_asked_for(self):
         machine = self.machine(without_programs=TEST_PROGRAMS, without_modules=TEST_MODULES)
@@ -108,5 +110,18 @@ class Configure(unittest.TestCase):
         self.assertNotIn("Windows resources: not compiled", result.stdout)
 
 
+def missing_case(case):
+    return lambda self: self.check_missing(*case)
+
+
+for case in MISSING:
+    setattr(Configure, "test_missing_" + case[0].lower().replace(" ", "_"), missing_case(case))
+
+
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    if sys.argv[1:] == ["--list"]:
+        for name in unittest.TestLoader().getTestCaseNames(Configure):
+            print(name[len("test_"):])
+        sys.exit(0)
+    CASE, CMAKE, SOURCE, GENERATOR, MAKE_PROGRAM, C_COMPILER, CXX_COMPILER = sys.argv[1:8]
+    unittest.main(argv=[sys.argv[0], "Configure.test_" + CASE], verbosity=2)

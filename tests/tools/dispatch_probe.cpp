@@ -17,6 +17,7 @@
 // with only "answered": false for a call that got no answer.
 
 #include "greet.h"
+#include "fake_webview.h"
 #include "fixed_window.h"
 #include "null_app.h"
 #include "recording_opener.h"
@@ -43,19 +44,6 @@ namespace {
 
 using Json = nlohmann::json;
 using Line = nlohmann::ordered_json; // the output keeps the documented order
-
-class ProbeWebview final : public shoji::Webview {
-public:
-    explicit ProbeWebview(std::string label)
-        : m_label(std::move(label))
-    {
-    }
-    std::string_view label() const override { return m_label; }
-    std::string_view window_label() const override { return m_label; }
-
-private:
-    std::string m_label;
-};
 
 // One call's outcome: its response, or none once its responder is gone unanswered.
 struct Outcome {
@@ -150,7 +138,8 @@ struct Probe {
         auto outcome = std::make_shared<Outcome>();
         auto watch = std::make_shared<DropWatch>(outcome);
         shoji::DispatchContext dispatch { key, context.permission_gate, gate_lock, plugins, handler, app.state() };
-        shoji::answer_command_scheme_request(dispatch, std::move(request), std::make_shared<ProbeWebview>(input.value("window", "main")),
+        auto window = input.value("window", "main");
+        shoji::answer_command_scheme_request(dispatch, std::move(request), std::make_shared<FakeWebview>(window, window),
             [outcome, watch = std::move(watch)](shoji::SchemeResponse response) { outcome->settle(std::move(response)); });
 
         std::unique_lock guard(outcome->lock);

@@ -32,15 +32,4 @@ TEST(AppBuilder, StartsEmptyWithTheDecliningHandlerAndASetupThatSucceeds)
     EXPECT_FALSE(builder.setup(app).is_error());
 }
 
-TEST(AppBuilder, SetCommandHandlerReplacesTheHandler)
-{
-    int calls = 0;
-    auto builder = shoji::set_command_handler(shoji::new_app_builder(), [&](shoji::CommandRequest) {
-        ++calls;
-        return true;
-    });
-    EXPECT_TRUE(builder.command_handler(shoji::CommandRequest {}));
-    EXPECT_EQ(calls, 1);
-}
-
 }

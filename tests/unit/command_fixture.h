@@ -1,7 +1,9 @@
 #pragma once
 
-// Small pieces for tests of command calls: a web view with labels, and answer
-// channels whose deliveries are recorded.
+// Small pieces for tests of command calls: answer channels whose deliveries are
+// recorded, and requests from the test tools' web view with labels.
+
+#include "fake_webview.h"
 
 #include <shoji/command.h>
 
@@ -14,21 +16,6 @@
 #include <vector>
 
 namespace command_fixture {
-
-class FakeWebview final : public shoji::Webview {
-public:
-    explicit FakeWebview(std::string window_label = "main", std::string label = "main")
-        : m_label(std::move(label))
-        , m_window_label(std::move(window_label))
-    {
-    }
-    std::string_view label() const override { return m_label; }
-    std::string_view window_label() const override { return m_window_label; }
-
-private:
-    std::string m_label;
-    std::string m_window_label;
-};
 
 // What reached the page: every delivery, in order.
 struct Deliveries {

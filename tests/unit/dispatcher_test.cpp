@@ -92,6 +92,15 @@ TEST(HandleCommandRequest, AnApplicationEntryInTheCatalogueGatesApplicationComma
     EXPECT_EQ(dispatcher.call(std::string(shoji::channel_fetch_command)), error_view("Command fetchbody not found"));
 }
 
+TEST(HandleCommandRequest, ADeniedCommandIsRefusedThoughGranted)
+{
+    auto permission_gate = gate_allowing({ "plugin:test|granted" });
+    permission_gate.denied["plugin:test|granted"] = { main_window_local_grant() };
+    Dispatcher dispatcher(std::move(permission_gate));
+    EXPECT_EQ(dispatcher.call("plugin:test|granted"), error_view("Command plugin:test|granted not allowed by ACL"));
+    EXPECT_TRUE(dispatcher.seen.commands.empty());
+}
+
 // The key is checked before the gate: a call the gate would pass or refuse, for its
 // name or for its caller, is dropped all the same.
 TEST(HandleCommandRequest, AWrongKeyGetsNoAnswerAndOneLineThatHidesTheKey)

@@ -2,7 +2,6 @@
 #include "null_app.h"
 #include "recording_opener.h"
 
-#include "plugins/shell/link_plugin_state.h"
 #include "plugins/shell/open_check.h"
 
 #include <shoji/shell_plugin.h>
@@ -10,11 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <future>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -98,7 +94,7 @@ struct LinkPlugin {
     Deliveries deliveries;
 };
 
-TEST(LinkPlugin, DescribesTheShellPluginWithItsHookSetupAndExitHook)
+TEST(LinkPlugin, DescribesTheShellPluginWithItsLinkHookAndSetup)
 {
     auto description = shoji::shell_plugin_init();
     EXPECT_EQ(description.name, "shell");
@@ -208,33 +204,6 @@ TEST(LinkPlugin, DeclinesEveryOtherCommandUnanswered)
     for (auto const* name : { "execute", "spawn", "stdin_write", "kill", "Open", "open ", "" })
         EXPECT_FALSE(link.handle(name, Json::object())) << name;
     EXPECT_FALSE(link.deliveries.take_first(std::chrono::seconds(0)));
-}
-
-TEST(LinkPlugin, TheExitHookEndsTheChildrenInItsTableOnExitOnly)
-{
-    LinkPlugin link;
-    auto& hook = link.plugin->description().event_hook;
-    hook(link.app, { shoji::AppEvent::Kind::Exit, 0 }); // an empty table: nothing to do
-
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        pause();
-        _exit(0);
-    }
-    // No command starts children, so one is put in the table the way such a command would.
-    auto state = link.app.state()->find<shoji::LinkPluginState>();
-    ASSERT_TRUE(state);
-    state->children[child] = child;
-
-    hook(link.app, { shoji::AppEvent::Kind::ExitRequested, 0 });
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, WNOHANG), 0);
-    hook(link.app, { shoji::AppEvent::Kind::Exit, 0 });
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
-    EXPECT_TRUE(state->children.empty());
 }
 
 }

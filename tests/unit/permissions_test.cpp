@@ -1,4 +1,5 @@
-// The permission gate of the real context: what a page may call, and from where.
+// The permission gate of the real context: what a page may call, and from where; and
+// a gate made here for what the real table holds none of, its denies.
 
 #include <build_app_context.h>
 
@@ -59,6 +60,61 @@ TEST(PermissionGate, RefusesWhatNoGrantAdmits)
     };
     for (auto const& c : refused)
         EXPECT_FALSE(passes(c.command, c.window, c.origin)) << c.command << " from " << c.window;
+}
+
+shoji::CommandGrant grant(std::vector<std::string> windows, std::vector<std::string> webviews = {},
+    std::optional<std::string> remote_pattern = std::nullopt)
+{
+    auto compiled = [](std::vector<std::string> const& texts) {
+        std::vector<shoji::WildcardPattern> patterns;
+        for (auto const& text : texts)
+            patterns.push_back(shoji::WildcardPattern::compile(text).release_value());
+        return patterns;
+    };
+    shoji::CommandGrant made { compiled(windows), compiled(webviews), std::nullopt, shoji::LocalOrigin {} };
+    if (remote_pattern)
+        made.origin = shoji::RemoteOrigin { shoji::WildcardPattern::compile(*remote_pattern).release_value() };
+    return made;
+}
+
+TEST(PermissionGate, ADenyThatNamesTheCallerWinsOverItsGrants)
+{
+    shoji::CommandPermissions table;
+    table.allowed["plugin:p|both"] = { grant({ "main" }) };
+    table.denied["plugin:p|both"] = { grant({ "main" }) };
+    table.allowed["plugin:p|one_window"] = { grant({ "main", "aux" }) };
+    table.denied["plugin:p|one_window"] = { grant({ "aux" }) };
+    table.allowed["plugin:p|one_webview"] = { grant({ "main" }) };
+    table.denied["plugin:p|one_webview"] = { grant({}, { "probe" }) };
+    table.allowed["plugin:p|remote"] = { grant({ "main" }), grant({ "main" }, {}, "https://example.com/*") };
+    table.denied["plugin:p|remote"] = { grant({ "main" }, {}, "https://example.com/*") };
+    table.allowed["plugin:p|other_key"] = { grant({ "main" }) };
+    table.denied["plugin:p|denied_only"] = { grant({ "main" }) };
+    auto const test_gate = shoji::build_permission_gate({}, std::move(table));
+
+    CallerOrigin const local;
+    CallerOrigin const remote { CallerOrigin::Kind::Remote, "https://example.com/page" };
+    struct Case {
+        std::string_view command;
+        std::string_view window;
+        std::string_view webview;
+        CallerOrigin origin;
+        bool passes;
+    } const cases[] = {
+        { "plugin:p|both", "main", "main", local, false },
+        { "plugin:p|one_window", "main", "main", local, true },
+        { "plugin:p|one_window", "aux", "aux", local, false },
+        { "plugin:p|one_webview", "main", "main", local, true },
+        { "plugin:p|one_webview", "main", "probe", local, false },
+        { "plugin:p|remote", "main", "main", local, true },
+        { "plugin:p|remote", "main", "main", remote, false },
+        { "plugin:p|other_key", "main", "main", local, true },
+        { "plugin:p|denied_only", "main", "main", local, false },
+    };
+    for (auto const& c : cases) {
+        auto const grants = shoji::find_grants(test_gate, c.command, c.window, c.webview, c.origin);
+        EXPECT_EQ(grants.has_value(), c.passes) << c.command << " from " << c.window << "/" << c.webview;
+    }
 }
 
 TEST(WildcardPattern, MatchesTheWholeLabelExactly)

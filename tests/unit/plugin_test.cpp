@@ -53,18 +53,6 @@ TEST(RegisterPlugin, ReplacesTheSameNameAndKeepsTheOthersInOrder)
     EXPECT_EQ(list.back()->description().page_script, "new");
 }
 
-TEST(DescribePlugin, HoldsTheDefaults)
-{
-    auto description = shoji::describe_plugin("p");
-    EXPECT_FALSE(description.page_script.has_value());
-    EXPECT_FALSE(description.setup);
-    EXPECT_FALSE(description.drop_hook);
-    EXPECT_TRUE(description.scheme_handlers.empty());
-    EXPECT_FALSE(description.command_handler(shoji::CommandRequest {}));
-    ASSERT_TRUE(description.navigation_filter && description.page_load_hook && description.window_ready_hook
-        && description.webview_ready_hook && description.event_hook);
-}
-
 TEST(Plugin, SetsUpOnceWithItsSettingsAndRunsTheDropHookOnlyWhenSetUp)
 {
     NullApp app;

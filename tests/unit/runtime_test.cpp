@@ -328,22 +328,47 @@ std::vector<EndCase> end_cases()
     };
 }
 
-TEST(RuntimeEnds, EachEndWritesItsTextAndEndsWithItsStatus)
+void PrintTo(EndCase const& end_case, std::ostream* out)
 {
-    for (auto const& end_case : end_cases()) {
-        SCOPED_TRACE(end_case.title);
-        // The sanitizer's own fault handler and signal stacks take the place of the
-        // runtime's overflow reporter, which then stays out of the way.
-        if (address_sanitizer && end_case.needs_own_fault_handler)
-            continue;
-        auto const run = run_probe(end_case.probe_case, end_case.stream, end_case.settings);
-        EXPECT_EQ(run.end, end_case.expected_end);
-        EXPECT_TRUE(matches(run.error_output, end_case.expected_output)) << "output:\n" << run.error_output;
-        // Only the first report carries the note, and only with the backtrace off.
-        auto const first_note = run.error_output.find(note);
-        EXPECT_TRUE(first_note == std::string::npos || run.error_output.find(note, first_note + 1) == std::string::npos);
-    }
+    *out << end_case.title;
 }
+
+// A row's title as a test name: letters and digits, every other run of characters one "_".
+std::string test_name(std::string_view title)
+{
+    std::string name;
+    for (char c : title) {
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += c;
+        else if (!name.empty() && name.back() != '_')
+            name += '_';
+    }
+    while (!name.empty() && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
+class RuntimeEnd : public testing::TestWithParam<EndCase> { };
+
+TEST_P(RuntimeEnd, WritesItsTextAndEndsWithItsStatus)
+{
+    auto const& end_case = GetParam();
+    // The sanitizer's own fault handler and signal stacks take the place of the
+    // runtime's overflow reporter, which then stays out of the way.
+    if (address_sanitizer && end_case.needs_own_fault_handler)
+        GTEST_SKIP() << "the sanitizer handles faults itself";
+    auto const run = run_probe(end_case.probe_case, end_case.stream, end_case.settings);
+    EXPECT_EQ(run.end, end_case.expected_end);
+    EXPECT_TRUE(matches(run.error_output, end_case.expected_output)) << "output:\n" << run.error_output;
+    // Only the first report carries the note, and only with the backtrace off.
+    auto const first_note = run.error_output.find(note);
+    EXPECT_TRUE(first_note == std::string::npos || run.error_output.find(note, first_note + 1) == std::string::npos);
+}
+
+// One test a row, named by its title: each is a CTest entry of its own, and the rows
+// (a child process each) run side by side.
+INSTANTIATE_TEST_SUITE_P(RuntimeEnds, RuntimeEnd, testing::ValuesIn(end_cases()),
+    [](testing::TestParamInfo<EndCase> const& info) { return test_name(info.param.title); });
 
 TEST(RuntimeEnds, ReportsOfTwoThreadsStayWholeAndOnlyTheFirstHasTheNote)
 {

@@ -116,7 +116,9 @@ struct PermissionGate {
 PermissionGate build_permission_gate(PermissionCatalogue catalogue, CommandPermissions table);
 
 // The grants of `allowed` under the whole `command` that admit the caller, in list
-// order; nothing when the key is missing or no grant matches.
+// order; nothing when the key is missing, when no grant matches, or when an entry of
+// `denied` under the same key matches the caller (by origin and labels, as a grant
+// does): a deny wins over every grant.
 std::optional<std::vector<CommandGrant>> find_grants(PermissionGate const& gate, std::string_view command,
     std::string_view window_label, std::string_view webview_label, CallerOrigin const& origin);
 

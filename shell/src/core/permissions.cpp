@@ -22,6 +22,12 @@ bool origin_matches(CommandGrant const& grant, CallerOrigin const& caller)
     return caller.kind == CallerOrigin::Kind::Remote && std::get<RemoteOrigin>(grant.origin).url_pattern.matches(caller.url);
 }
 
+// A deny entry names its callers the way a grant does.
+bool admits(CommandGrant const& grant, std::string_view window_label, std::string_view webview_label, CallerOrigin const& caller)
+{
+    return origin_matches(grant, caller) && labels_match(grant, window_label, webview_label);
+}
+
 }
 
 PermissionGate build_permission_gate(PermissionCatalogue catalogue, CommandPermissions table)
@@ -40,12 +46,18 @@ PermissionGate build_permission_gate(PermissionCatalogue catalogue, CommandPermi
 std::optional<std::vector<CommandGrant>> find_grants(PermissionGate const& gate, std::string_view command,
     std::string_view window_label, std::string_view webview_label, CallerOrigin const& origin)
 {
-    auto entry = gate.allowed.find(std::string(command));
+    std::string const key(command);
+    // A deny that names the caller wins over any grant.
+    if (auto denied = gate.denied.find(key); denied != gate.denied.end())
+        for (auto const& entry : denied->second)
+            if (admits(entry, window_label, webview_label, origin))
+                return std::nullopt;
+    auto entry = gate.allowed.find(key);
     if (entry == gate.allowed.end())
         return std::nullopt;
     std::vector<CommandGrant> matched;
     for (auto const& grant : entry->second)
-        if (origin_matches(grant, origin) && labels_match(grant, window_label, webview_label))
+        if (admits(grant, window_label, webview_label, origin))
             matched.push_back(grant);
     if (matched.empty())
         return std::nullopt;

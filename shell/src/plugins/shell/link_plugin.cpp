@@ -3,7 +3,6 @@
 #include "core/command_tasks.h"
 #include "core/embedded.h"
 
-#include <csignal>
 #include <utility>
 
 SHOJI_EMBEDDED(shoji_js_link_hook)
@@ -31,7 +30,8 @@ runtime::Result<bool> read_open_setting(nlohmann::json const& settings)
 bool handle_link_command(CommandRequest request)
 {
     // The other commands of the plugin ("execute", "spawn", "stdin_write", "kill")
-    // are never granted and not offered.
+    // are never granted and not offered; without them the plugin starts no process,
+    // so it has nothing to end at the exit and keeps the default event hook.
     if (request.message.command != "open")
         return false;
     auto state = request.message.state ? request.message.state->find<LinkPluginState>() : nullptr;
@@ -43,22 +43,6 @@ bool handle_link_command(CommandRequest request)
         run_open_command(*state, std::move(request));
     });
     return true;
-}
-
-void end_children(AppHandle& app, AppEvent const& event)
-{
-    if (event.kind != AppEvent::Kind::Exit)
-        return;
-    auto state = app.state()->find<LinkPluginState>();
-    if (!state)
-        return;
-    std::map<pid_t, pid_t> children;
-    {
-        std::lock_guard guard(state->children_lock);
-        children = std::exchange(state->children, {});
-    }
-    for (auto const& [pid, child] : children)
-        (void)::kill(child, SIGKILL); // a child that is gone already is no failure
 }
 
 }
@@ -76,7 +60,6 @@ PluginDescription describe_link_plugin(std::shared_ptr<LinkOpener> opener)
         app.state()->manage(std::move(state));
         return {};
     };
-    description.event_hook = end_children;
     return description;
 }
 

@@ -4,10 +4,8 @@
 
 #include <shoji/shell_plugin.h>
 
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <sys/types.h>
 
 namespace shoji {
 
@@ -15,11 +13,6 @@ namespace shoji {
 struct LinkPluginState {
     std::shared_ptr<LinkOpener> opener;
     std::optional<OpenCheck> open_check; // present when the open setting is on
-
-    // Child processes started through the plugin, by process id. No command that
-    // starts one is offered, so it stays empty; the exit hook ends what it holds.
-    std::mutex children_lock;
-    std::map<pid_t, pid_t> children;
 };
 
 // Runs the open command for `request` and answers it; called on a worker thread.
