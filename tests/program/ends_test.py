@@ -14,7 +14,7 @@ import sys
 import tempfile
 import unittest
 
-from xsession import XSession, wait_for
+from xsession import XSession, wait_for, run_tests
 
 PROGRAM = sys.argv[1]
 TITLE = "トルバン"
@@ -124,4 +124,4 @@ class Ends(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    run_tests()

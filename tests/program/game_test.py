@@ -12,7 +12,7 @@ import sys
 import unittest
 
 from game_screen import TITLE, GameScreen
-from xsession import XSession
+from xsession import XSession, run_tests
 
 PROGRAM, SOURCE = sys.argv[1:3]
 IDENTIFIER = "com.mirkal.tolvan"
@@ -38,4 +38,4 @@ class Game(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    run_tests()

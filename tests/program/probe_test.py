@@ -16,7 +16,7 @@ import sys
 import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
-from xsession import XSession, json_lines, wait_for
+from xsession import XSession, json_lines, wait_for, run_tests
 
 PROBE, FIXTURE, SOUNDS = sys.argv[1:4]
 IDENTIFIER = "com.mirkal.shell-probe"
@@ -47,6 +47,8 @@ def each_plugin(*events):
 class ShellProbe(unittest.TestCase):
     """One run over the fixture page: once the page has reported all it saw, its
     window is closed; each test looks at one part of what the run left."""
+
+    shares_one_run = True
 
     @classmethod
     def setUpClass(cls):
@@ -273,4 +275,4 @@ class ShellProbeEnds(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    run_tests()

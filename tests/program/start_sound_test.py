@@ -9,7 +9,7 @@ import sys
 import unittest
 
 from game_screen import TITLE_POINT, GameScreen
-from xsession import XSession, json_lines, wait_for
+from xsession import XSession, json_lines, wait_for, run_tests
 
 PROBE, SOURCE, JQUERY = sys.argv[1:4]
 START_SOUND = 3  # the sound index of "audioGameStart"
@@ -65,4 +65,4 @@ class StartSound(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    run_tests()

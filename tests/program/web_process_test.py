@@ -15,7 +15,7 @@ import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
 from game_screen import TITLE, TITLE_POINT, GameScreen
-from xsession import XSession, wait_for
+from xsession import XSession, wait_for, run_tests
 
 PROGRAM, SOURCE = sys.argv[1:3]
 CRASH_LINE = 'the web process of the window "main" crashed\n'
@@ -131,4 +131,4 @@ class WebProcessEnds(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    run_tests()

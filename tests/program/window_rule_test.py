@@ -19,7 +19,7 @@ import time
 import unittest
 
 from game_screen import TITLE
-from xsession import XSession, json_lines, wait_for
+from xsession import XSession, json_lines, wait_for, run_tests
 
 COMMAND_SHELL, DRAG_SOURCE, OUTSIDE_PAGE = (os.path.abspath(path) for path in sys.argv[1:4])
 PAGE = "shoji://localhost/window_rule.html"
@@ -261,4 +261,4 @@ class WindowRule(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    run_tests()

@@ -272,3 +272,28 @@ def open_image(path):
     """The picture at `path`, read whole: its file is closed again."""
     with Image.open(path) as image:
         return image.copy()
+
+
+def run_tests(module_name="__main__"):
+    """Runs the test module's tests, or one shard of them: with TOLVAN_TEST_SHARD set
+    to "K/N", the K-th of N shares, dealt round-robin. A test class whose tests look
+    at one shared run (its `shares_one_run` set) goes whole into one share; of any
+    other class each test is a share of its own. Exits with the run's outcome."""
+    import sys
+    import unittest
+
+    loader = unittest.defaultTestLoader
+    units = []
+    for case in loader.loadTestsFromModule(sys.modules[module_name]):
+        tests = list(case)
+        if tests and getattr(type(tests[0]), "shares_one_run", False):
+            units.append(tests)
+        else:
+            units.extend([test] for test in tests)
+    shard = os.environ.get("TOLVAN_TEST_SHARD")
+    if shard:
+        number, count = (int(part) for part in shard.split("/"))
+        units = units[number - 1::count]
+    suite = unittest.TestSuite(test for unit in units for test in unit)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
