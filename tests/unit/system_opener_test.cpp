@@ -70,9 +70,10 @@ protected:
         std::ifstream file(out);
         if (!file)
             return std::nullopt;
+        // Led by a line break, so that every line can be looked for whole.
         std::stringstream text;
-        text << file.rdbuf();
-        return "\n" + text.str();
+        text << '\n' << file.rdbuf();
+        return text.str();
     }
 
     static inline fs::path s_folder;
