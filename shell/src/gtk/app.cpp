@@ -208,11 +208,6 @@ void App::quit()
     g_main_loop_quit(m_loop.get());
 }
 
-void App::run_in_loop(char const* where, std::function<void()> const& body) noexcept
-{
-    run_in_main_loop(where, body);
-}
-
 void App::run_loop_ready()
 {
     auto created = create_windows();

@@ -56,9 +56,6 @@ public:
     void send_event(AppEvent const& event);
 
 private:
-    // run_in_main_loop: while the loop runs, a failure escaping `body` stops it and
-    // travels on from run().
-    void run_in_loop(char const* where, std::function<void()> const& body) noexcept override;
     bool allow_navigation(Webview& webview, std::string_view url) override;
     void notify_page_load(Webview& webview, PageLoadNotice const& notice) override;
     void window_destroyed(AppWindow& window) override;

@@ -10,8 +10,6 @@
 #include "core/command_scheme.h"
 #include "core/message_channel.h"
 
-#include <runtime/fatal.h>
-
 namespace shoji::gtk {
 
 namespace {
@@ -31,8 +29,7 @@ public:
         if (!m_request)
             return;
         run_on_main_thread([request = std::move(m_request)] {
-            g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "the command call got no answer");
-            webkit_uri_scheme_request_finish_error(request.get(), error);
+            finish_scheme_request_with_error(request.get(), "the command call got no answer", G_IO_ERROR_CANCELLED);
         });
     }
     PendingSchemeRequest(PendingSchemeRequest const&) = delete;

@@ -79,9 +79,9 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse respo
     webkit_uri_scheme_request_finish_with_response(request, answer.get());
 }
 
-void finish_scheme_request_with_error(WebKitURISchemeRequest* request, char const* message)
+void finish_scheme_request_with_error(WebKitURISchemeRequest* request, char const* message, GIOErrorEnum code)
 {
-    g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, message);
+    g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, code, message);
     webkit_uri_scheme_request_finish_error(request, error);
 }
 

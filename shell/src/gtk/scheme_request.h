@@ -25,6 +25,7 @@ runtime::Result<SchemeRequest> read_scheme_request(WebKitURISchemeRequest* reque
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response);
 
 // Finishes `request` with a load error of `message`: the page's request fails.
-void finish_scheme_request_with_error(WebKitURISchemeRequest* request, char const* message);
+void finish_scheme_request_with_error(WebKitURISchemeRequest* request, char const* message,
+    GIOErrorEnum code = G_IO_ERROR_FAILED);
 
 }

@@ -2,7 +2,7 @@
 
 #include "app_window.h"
 #include "callback_data.h"
-#include "window_host.h"
+#include "main_loop_guard.h"
 
 #include "core/recent_ends.h"
 
@@ -19,7 +19,6 @@ constexpr std::size_t ends_before_giving_up = 3;
 constexpr auto span_of_ends = std::chrono::minutes(1);
 
 struct Recovery {
-    WindowHost* host;
     std::weak_ptr<AppWindow> window;
     std::string start_url;
     RecentEnds ends { ends_before_giving_up, span_of_ends };
@@ -41,7 +40,7 @@ char const* reason_text(WebKitWebProcessTerminationReason reason)
 void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
 {
     auto* recovery = static_cast<Recovery*>(data);
-    recovery->host->run_in_loop("on_web_process_terminated", [&] {
+    run_in_main_loop("on_web_process_terminated", [&] {
         auto window = recovery->window.lock();
         if (!window || !window->window())
             return;
@@ -60,10 +59,10 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 }
 
-void recover_web_process(WindowHost& host, std::shared_ptr<AppWindow> const& window, std::string start_url)
+void recover_web_process(std::shared_ptr<AppWindow> const& window, std::string start_url)
 {
     connect_signal(window->webview()->view(), "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-        std::make_unique<Recovery>(&host, window, std::move(start_url)));
+        std::make_unique<Recovery>(window, std::move(start_url)));
 }
 
 }

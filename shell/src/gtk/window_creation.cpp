@@ -2,6 +2,7 @@
 
 #include "callback_data.h"
 #include "command_transport.h"
+#include "main_loop_guard.h"
 #include "navigation_hold.h"
 #include "navigation_rule.h"
 #include "web_process_recovery.h"
@@ -38,7 +39,7 @@ gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer)
 void on_window_destroy(GtkWidget*, gpointer data)
 {
     auto* signals = static_cast<WindowSignals*>(data);
-    signals->host->run_in_loop("on_window_destroy", [signals] {
+    run_in_main_loop("on_window_destroy", [signals] {
         if (auto window = signals->window.lock())
             signals->host->window_destroyed(*window);
     });
@@ -52,7 +53,7 @@ gboolean on_webview_decide_policy(WebKitWebView* view, WebKitPolicyDecision* dec
     // A filter that fails allows nothing; its failure leaves the loop.
     bool allowed = false;
     bool held = false;
-    signals->host->run_in_loop("on_webview_decide_policy", [&] {
+    run_in_main_loop("on_webview_decide_policy", [&] {
         auto window = signals->window.lock();
         if (!window) {
             allowed = true;
@@ -79,7 +80,7 @@ void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED)
         return;
     auto* signals = static_cast<WindowSignals*>(data);
-    signals->host->run_in_loop("on_webview_load_changed", [&] {
+    run_in_main_loop("on_webview_load_changed", [&] {
         auto window = signals->window.lock();
         if (!window)
             return;
@@ -257,7 +258,7 @@ runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, 
     // window's page is checked again as its response comes.
     keep_to_app_pages(view, inputs.app_pages, inputs.start_url);
     connect(view, "load-changed", on_webview_load_changed, host, app_window);
-    recover_web_process(host, app_window, inputs.start_url);
+    recover_web_process(app_window, inputs.start_url);
 
     webkit_web_view_load_uri(view, inputs.start_url.c_str());
     if (settings.visible) {
