@@ -3,7 +3,8 @@ link plugin's opener only recording) over tests/fixtures/command_page/window_rul
 one run a part. A link or a file dropped on the window from another program, a
 window.open or a link for a new window, a download, and a page on the web that
 the window is sent to leave the page where it is, open and start nothing, and
-write no file; each refusal is one line on the error stream.
+write no file; each refusal is one line on the error stream, whose failed write
+ends nothing.
 
     window_rule_test.py COMMAND_SHELL LINK_DRAG_SOURCE OUTSIDE_PAGE
 """
@@ -18,6 +19,7 @@ import threading
 import time
 import unittest
 
+from error_streams import UNWRITABLE_ERROR_STREAMS
 from game_screen import TITLE
 from xsession import XSession, json_lines, wait_for, run_tests
 
@@ -35,7 +37,8 @@ DROP_POINT = (1000, 400)
 
 class WebServer:
     """A server on 127.0.0.1 for what the test sends the window to: the outside page,
-    an address to drop, and what the outside page tells (POST /visitor)."""
+    an address to drop, a frame, and what the outside page tells (POST /visitor).
+    Every other request it is sent is in `requested`, as "METHOD PATH"."""
 
     def __init__(self):
         self.requested = []
@@ -46,7 +49,7 @@ class WebServer:
 
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
-                server.requested.append(self.path)
+                server.requested.append("GET " + self.path)
                 body = outside if self.path == "/outside.html" else b"<!DOCTYPE html><title>dropped</title>"
                 self.send_response(200)
                 self.send_header("Content-Type", "text/html")
@@ -56,7 +59,11 @@ class WebServer:
 
             def do_POST(self):
                 length = int(self.headers.get("Content-Length", "0"))
-                server.told.append(json.loads(self.rfile.read(length) or b"null"))
+                body = self.rfile.read(length)
+                if self.path == "/visitor":
+                    server.told.append(json.loads(body or b"null"))
+                else:
+                    server.requested.append("POST " + self.path)
                 self.send_response(204)
                 self.end_headers()
 
@@ -75,12 +82,14 @@ class WebServer:
 
 class Run:
     """One run of command-shell at one part of the page: its report (None when the
-    page never reported), everything it printed and its error stream."""
+    page never reported), everything it printed, its error stream and its exit
+    status."""
 
-    def __init__(self, report, lines, errors):
+    def __init__(self, report, lines, errors, status):
         self.report = report
         self.lines = lines
         self.errors = errors
+        self.status = status
 
     def page(self):
         if self.report is None:
@@ -114,13 +123,13 @@ class WindowRule(unittest.TestCase):
         cls.server.stop()
         cls.session.close()
 
-    def run_part(self, part, act=None, gave_up=lambda: False):
-        """Runs the page's `part`; `act(area)` is what the test does once the page is
-        ready. Waits for the program to end after the page's report, or until
-        `gave_up()` says no report is coming."""
+    def run_part(self, part, act=None, gave_up=lambda: False, wrapper=()):
+        """Runs the page's `part`, under `wrapper` (error_streams); `act(area)` is what
+        the test does once the page is ready. Waits for the program to end after the
+        page's report, or until `gave_up()` says no report is coming."""
         self.server.requested.clear()
         self.server.told.clear()
-        argv = ["sh", "-c", 'cd "$0" && exec "$@"', self.work, COMMAND_SHELL, "window_rule.html?" + part]
+        argv = list(wrapper) + ["/bin/sh", "-c", 'cd "$0" && exec "$@"', self.work, COMMAND_SHELL, "window_rule.html?" + part]
         program = self.session.start_program(argv, env=self.env)
         self.program = program
         try:
@@ -138,7 +147,7 @@ class WindowRule(unittest.TestCase):
                 program.wait(timeout=20)
         lines = json_lines(self.session.program_output())
         reports = [line for line in lines if "page" in line]
-        return Run(reports[-1] if reports else None, lines, self.session.program_errors())
+        return Run(reports[-1] if reports else None, lines, self.session.program_errors(), program.returncode)
 
     def click(self, area, point):
         self.session.click(area[0] + point[0], area[1] + point[1])
@@ -174,6 +183,8 @@ class WindowRule(unittest.TestCase):
                     return out.read().split()
             self.assertTrue(wait_for(lambda: "end" in said(), 30), "the drag never ended: %s" % said())
             self.assertIn("begin", said(), "no drag began")
+            # The drop was not taken: what was dragged stays where it was.
+            self.assertNotIn("delete", said())
         finally:
             source.terminate()
             source.wait(timeout=20)
@@ -230,12 +241,38 @@ class WindowRule(unittest.TestCase):
     def test_addresses_that_give_no_response_leave_no_page_of_theirs(self):
         run = self.run_part("elsewhere")
 
-        # The page stayed through the failure and came again after about:blank.
-        self.assertEqual(run.page(), {"location": PAGE + "?elsewhere", "dragEvents": [], "again": True})
+        # The page stayed through the failure, and the one it had moved on to came
+        # again after about:blank.
+        self.assertEqual(run.page(), {"location": PAGE + "?elsewhere&moved", "dragEvents": [], "again": True})
         self.assertEqual(run.refusals(), [
             'shoji: refused a navigation of the window\'s page to "shoji-ipc://localhost/?plugin%3Ashell%7Copen"',
             'shoji: refused a navigation of the window\'s page to "about:blank"',
         ])
+
+    def test_a_refused_navigation_sends_no_request(self):
+        for part, address in (("leak-get", "/evil.html?leak=secret"), ("leak-post", "/evil.html")):
+            with self.subTest(part):
+                line = 'shoji: refused a navigation of the window\'s page to "%s%s"' % (self.server.url, address)
+
+                # The run ends only once the navigation has been decided, at its action or later.
+                def act(area):
+                    self.assertTrue(wait_for(lambda: line in self.session.program_errors(), 30),
+                                    self.session.program_errors())
+                    self.click(area, FINISH_POINT)
+                run = self.run_part(part, act)
+
+                self.assertEqual(run.page()["location"], PAGE + "?" + part)
+                self.assertEqual(self.server.requested, [])
+                self.assertEqual(run.refusals(), [line])
+
+    def test_refusals_on_an_unwritable_error_stream_end_nothing(self):
+        # A line for the record that cannot be written is dropped.
+        for stream, wrapper in UNWRITABLE_ERROR_STREAMS.items():
+            with self.subTest(stream):
+                run = self.run_part("refusals", lambda area: self.click(area, OPEN_WINDOW_POINT), wrapper=wrapper)
+
+                self.assertEqual(run.page(), {"location": PAGE + "?refusals", "dragEvents": [], "again": True})
+                self.assertEqual(run.status, 0)
 
     def test_a_page_on_the_web_never_becomes_the_window_page_and_starts_nothing(self):
         arrived = []
@@ -256,6 +293,7 @@ class WindowRule(unittest.TestCase):
                 for name, answer in told.get(channel, {}).items():
                     self.assertNotIn("ok", answer, "%s %s: %s" % (channel, name, told))
         self.assertEqual(self.server.told, [], "the page on the web became the window's page")
+        self.assertIn("GET /frame.html", self.server.requested, "the page's frame did not load")
         self.assertEqual(run.page(), {"location": PAGE + "?outside", "dragEvents": []})
         self.assertEqual(run.refusals(), ['shoji: refused a navigation of the window\'s page to "%s"' % outside])
 

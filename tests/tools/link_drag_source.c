@@ -1,7 +1,8 @@
 /* link-drag-source: a window titled "link drag source" that offers ADDRESS to a drag
  * started on it with the first button, as another program's link does: as
  * text/uri-list and as text/plain. Prints one line for each step of a drag
- * ("begin", "data TARGET", "failed", "end") and ends when its window is closed.
+ * ("begin", "data TARGET", "delete" when the drop's taker asks it to delete what
+ * was dragged, as a move does, "failed", "end") and ends when its window is closed.
  *
  *   link-drag-source ADDRESS
  */
@@ -39,6 +40,12 @@ static void on_drag_data_get(GtkWidget* widget, GdkDragContext* context, GtkSele
     }
 }
 
+static void on_drag_data_delete(GtkWidget* widget, GdkDragContext* context, gpointer data)
+{
+    (void)widget, (void)context, (void)data;
+    say("delete");
+}
+
 static gboolean on_drag_failed(GtkWidget* widget, GdkDragContext* context, GtkDragResult result, gpointer data)
 {
     (void)widget, (void)context, (void)result, (void)data;
@@ -74,6 +81,7 @@ int main(int argc, char** argv)
         GDK_ACTION_COPY | GDK_ACTION_LINK | GDK_ACTION_MOVE);
     g_signal_connect(area, "drag-begin", G_CALLBACK(on_drag_begin), NULL);
     g_signal_connect(area, "drag-data-get", G_CALLBACK(on_drag_data_get), argv[1]);
+    g_signal_connect(area, "drag-data-delete", G_CALLBACK(on_drag_data_delete), NULL);
     g_signal_connect(area, "drag-failed", G_CALLBACK(on_drag_failed), NULL);
     g_signal_connect(area, "drag-end", G_CALLBACK(on_drag_end), NULL);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);

@@ -1,12 +1,14 @@
 #include "navigation_rule.h"
 
 #include "callback_data.h"
+#include "gref_ptr.h"
 #include "main_loop_guard.h"
+#include "navigation_hold.h"
 
 #include <runtime/process.h>
 
 #include <memory>
-#include <string_view>
+#include <utility>
 
 namespace shoji::gtk {
 
@@ -22,9 +24,28 @@ constexpr std::string_view refused_navigation = "a navigation of the window's pa
 constexpr std::string_view refused_download = "a download of";
 constexpr std::string_view refused_window = "a new window for";
 
+// Whether the window's page may hold a frame, asked in a script world of the rule's
+// own, which the page's scripts can neither reach nor change. window.length counts
+// the frames of the document's tree but none inside a shadow tree: the open shadow
+// trees are searched too. A frame in a closed one cannot be seen.
+constexpr char rule_script_world[] = "shoji-window-rule";
+constexpr char holds_frames_script[] = "(function () {"
+                                       " if (window.length) return true;"
+                                       " var roots = [document];"
+                                       " for (var i = 0; i < roots.length; i++)"
+                                       "  for (var element of roots[i].querySelectorAll('*')) {"
+                                       "   var root = element.shadowRoot;"
+                                       "   if (!root) continue;"
+                                       "   if (root.querySelector('iframe, frame, object, embed')) return true;"
+                                       "   roots.push(root);"
+                                       "  }"
+                                       " return false;"
+                                       "})()";
+
 struct ViewRule {
     AppPages pages;
     std::string last_app_page; // where a document that committed without a response goes back to
+    PluginNavigationFilter plugins_allow;
 };
 
 // What each signal of a view is given; one copy per connection, freed with it.
@@ -37,26 +58,97 @@ ViewRule& rule_of(gpointer data)
     return *CallbackData<RuleSignals>::of(data).rule;
 }
 
-gboolean on_rule_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+// How the decide-policy handler leaves a decision: to the engine, ignored, or with
+// whoever uses or ignores it later.
+enum class Verdict {
+    Allowed,
+    Refused,
+    Decided,
+};
+
+char const* action_uri(WebKitPolicyDecision* decision)
 {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+}
+
+// The page stays while its sounds start: it may have played one just before leaving.
+void go_on(WebKitWebView* view, WebKitPolicyDecision* decision)
+{
+    use_once_sounds_started(view, decision);
+}
+
+void on_frames_answer_cb(GObject* view, GAsyncResult* result, gpointer data)
+{
+    auto decision = std::move(*CallbackData<GRefPtr<WebKitPolicyDecision>>::take(data));
+    run_in_main_loop(
+        "on_frames_answer",
+        [&] {
+            g_autoptr(GError) error = nullptr;
+            auto holds_frames = GRefPtr<JSCValue>::adopt(
+                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
+            // A page that cannot answer (scripts off, its process gone) may hold frames.
+            if (!holds_frames || jsc_value_to_boolean(holds_frames.get())) {
+                go_on(WEBKIT_WEB_VIEW(view), decision.get());
+                return;
+            }
+            report_refusal(refused_navigation, action_uri(decision.get()));
+            webkit_policy_decision_ignore(decision.get());
+        },
+        [&] { webkit_policy_decision_ignore(decision.get()); });
+}
+
+Verdict decide_action(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, ViewRule const& rule)
+{
+    char const* uri = action_uri(decision);
+    std::string_view address = uri ? uri : "";
+    if (!rule.plugins_allow(address))
+        return Verdict::Refused;
+    // "create" refuses every new window, with its line.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return Verdict::Allowed;
+    // An address without a host (about:, data:, blob:) asks no server for anything:
+    // what it brings is checked as it comes.
+    if (rule.pages.contains(address) || !origin_of(address)) {
+        go_on(view, decision);
+        return Verdict::Decided;
+    }
+    // The action does not say which frame it would load: on a page without frames it
+    // can only be the top-level document's, and is refused before its request is made.
+    webkit_web_view_evaluate_javascript(view, holds_frames_script, -1, rule_script_world, nullptr, nullptr,
+        on_frames_answer_cb,
+        CallbackData<GRefPtr<WebKitPolicyDecision>>::give(
+            std::make_unique<GRefPtr<WebKitPolicyDecision>>(GRefPtr<WebKitPolicyDecision>::retain(decision))));
+    return Verdict::Decided;
+}
+
+Verdict decide_response(WebKitPolicyDecision* decision, ViewRule const& rule)
+{
+    // Only the top-level document's own response: frames load what they load.
+    auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+    // The response's address is the one after every redirect.
+    char const* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response_decision));
+    if (!webkit_response_policy_decision_is_main_frame_main_resource(response_decision) || (uri && rule.pages.contains(uri)))
+        return Verdict::Allowed;
+    report_refusal(refused_navigation, uri);
+    return Verdict::Refused;
+}
+
+gboolean on_rule_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
+        && type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
         return FALSE;
     // A rule that fails lets nothing through; its failure leaves the loop.
-    bool allowed = false;
+    auto verdict = Verdict::Refused;
     run_in_main_loop("on_rule_decide_policy", [&] {
-        // Only the top-level document's own response: frames load what they load.
-        auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-        // The response's address is the one after every redirect.
-        char const* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response_decision));
-        allowed = !webkit_response_policy_decision_is_main_frame_main_resource(response_decision)
-            || (uri && rule_of(data).pages.contains(uri));
-        if (!allowed)
-            report_refusal(refused_navigation, uri);
+        auto const& rule = rule_of(data);
+        verdict = type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE ? decide_response(decision, rule)
+                                                               : decide_action(view, decision, type, rule);
     });
-    if (allowed)
-        return FALSE;
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
+    if (verdict == Verdict::Refused)
+        webkit_policy_decision_ignore(decision);
+    return verdict == Verdict::Allowed ? FALSE : TRUE;
 }
 
 gboolean on_rule_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer data)
@@ -111,9 +203,9 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer)
 
 }
 
-void keep_to_app_pages(WebKitWebView* view, AppPages pages, std::string start_url)
+void keep_to_app_pages(WebKitWebView* view, AppPages pages, std::string start_url, PluginNavigationFilter plugins_allow)
 {
-    auto rule = std::make_shared<ViewRule>(std::move(pages), std::move(start_url));
+    auto rule = std::make_shared<ViewRule>(std::move(pages), std::move(start_url), std::move(plugins_allow));
     auto connect = [&](char const* signal, auto callback) {
         connect_signal(view, signal, G_CALLBACK(callback), std::make_unique<RuleSignals>(rule));
     };

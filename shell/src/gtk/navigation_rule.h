@@ -9,16 +9,25 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace shoji::gtk {
 
-// Keeps `view`'s top-level document on `pages`. A navigation elsewhere is refused at
-// its response; one that fails before it has none leaves no error page in its place;
-// one that commits without a response (about:blank) is undone by loading the last app
-// page again (`start_url` before the first). Frames load what they load. A new
-// window is never made.
-void keep_to_app_pages(WebKitWebView* view, AppPages pages, std::string start_url);
+// Whether the plugins' navigation filters let the view go to `url`; asked before the
+// window's own rule, for every navigation and every new window.
+using PluginNavigationFilter = std::function<bool(std::string_view url)>;
+
+// Keeps `view`'s top-level document on `pages`, on top of `plugins_allow`.
+// A navigation to another host is refused as it starts, before its request, wherever
+// it can only be the top-level document's: the engine does not say which frame a
+// navigation is for, so while the page holds a frame it may be the frame's and goes
+// on. Whatever gets past is refused at its response (after every redirect); one that
+// fails before it has one leaves no error page in its place; one that commits without
+// a response (about:blank) is undone by loading the last app page again (`start_url`
+// before the first). Frames load what they load. A new window is never made.
+void keep_to_app_pages(WebKitWebView* view, AppPages pages, std::string start_url, PluginNavigationFilter plugins_allow);
 
 // Every download of `context` is cancelled as it starts, before anything is written.
 void refuse_downloads(WebKitWebContext* context);

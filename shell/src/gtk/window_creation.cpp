@@ -3,7 +3,6 @@
 #include "callback_data.h"
 #include "command_transport.h"
 #include "main_loop_guard.h"
-#include "navigation_hold.h"
 #include "navigation_rule.h"
 #include "web_process_recovery.h"
 #include "window_icon.h"
@@ -43,36 +42,6 @@ void on_window_destroy(GtkWidget*, gpointer data)
         if (auto window = signals->window.lock())
             signals->host->window_destroyed(*window);
     });
-}
-
-gboolean on_webview_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
-{
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-        return FALSE;
-    auto* signals = static_cast<WindowSignals*>(data);
-    // A filter that fails allows nothing; its failure leaves the loop.
-    bool allowed = false;
-    bool held = false;
-    run_in_main_loop("on_webview_decide_policy", [&] {
-        auto window = signals->window.lock();
-        if (!window) {
-            allowed = true;
-            return;
-        }
-        auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-        char const* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        allowed = signals->host->allow_navigation(*window->webview(), uri ? uri : "");
-        if (!allowed || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-            return;
-        // The page stays while its sounds start: it may have played one just before leaving.
-        use_once_sounds_started(view, decision);
-        held = true;
-    });
-    if (!allowed) {
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
-    }
-    return held ? TRUE : FALSE;
 }
 
 void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
@@ -253,10 +222,11 @@ runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, 
 
     g_signal_connect(window, "delete-event", G_CALLBACK(on_window_delete), nullptr);
     connect(window, "destroy", on_window_destroy, host, app_window);
-    connect(view, "decide-policy", on_webview_decide_policy, host, app_window);
-    // On top of the plugins' filters, which answer as each navigation starts: the
-    // window's page is checked again as its response comes.
-    keep_to_app_pages(view, inputs.app_pages, inputs.start_url);
+    keep_to_app_pages(view, inputs.app_pages, inputs.start_url, [&host, weak = std::weak_ptr(app_window)](std::string_view url) {
+        // A window that is gone has no plugins to ask.
+        auto shown = weak.lock();
+        return !shown || host.allow_navigation(*shown->webview(), url);
+    });
     connect(view, "load-changed", on_webview_load_changed, host, app_window);
     recover_web_process(app_window, inputs.start_url);
 
