@@ -80,6 +80,9 @@ int start_runtime(void (*app_main)(), EarlyQuit early_quit)
 {
     // Before anything opens a file or a socket that could take a standard stream's number.
     hold_standard_descriptors();
+    // Before any library can write a line: a standard error whose reader has gone
+    // would otherwise end the process at its first warning.
+    ignore_pipe_signal();
     if (early_quit == EarlyQuit::WaitsForTheLoop)
         hold_quit_signals();
     install_overflow_reporter();

@@ -3,6 +3,7 @@
 #include "error_descriptor.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,6 +41,14 @@ void hold_standard_descriptors() noexcept
             note_error_stream_missing();
         open_null_device_as(descriptor);
     }
+}
+
+void ignore_pipe_signal() noexcept
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
 }
 
 }

@@ -8,4 +8,10 @@ namespace runtime {
 // handle for the rest of the run. Called first when the process starts.
 void hold_standard_descriptors() noexcept;
 
+// Ignores SIGPIPE for the process: a write into a pipe or socket whose reader has
+// gone fails with EPIPE and the writer goes on, whoever writes (a library's warning
+// on standard error among them). An ignored signal stays ignored across exec, so
+// whatever starts a program from this process gives it the default action back.
+void ignore_pipe_signal() noexcept;
+
 }

@@ -1,9 +1,10 @@
 """How the real program ends: when it cannot run (no display, a profile folder that
 cannot be created), when its window is closed, and when the system asks it to
-quit, also during start-up; with and without a standard error stream.
-Command-line arguments change nothing.
+quit, also during start-up; with and without a standard error stream, and with
+one that takes no write while the libraries warn on it. Command-line arguments
+change nothing.
 
-    ends_test.py PROGRAM
+    ends_test.py PROGRAM SOURCE_FOLDER
 """
 
 import os
@@ -14,10 +15,14 @@ import sys
 import tempfile
 import unittest
 
+from error_streams import UNWRITABLE_ERROR_STREAMS
+from game_screen import TITLE, GameScreen
 from xsession import XSession, wait_for, run_tests
 
-PROGRAM = sys.argv[1]
-TITLE = "トルバン"
+PROGRAM, SOURCE = sys.argv[1:3]
+# A locale the C library lacks: GTK warns of it on standard error as it starts, in
+# the program and in each web process.
+MISSING_LOCALE = "xx_YY.UTF-8"
 REPORT = re.compile(r"^thread 'main' panicked at (\S+):\d+:\d+:\n(.*)\n", re.S)
 
 
@@ -38,6 +43,20 @@ def run_without_display(arguments, data_home):
            "NO_AT_BRIDGE": "1"}
     # With no display GTK stops before anything asks for a session bus.
     return subprocess.run([PROGRAM] + arguments, env=env, capture_output=True, text=True, timeout=60)
+
+
+def window_of(session, program, timeout=60):
+    """The mapped window of the program that start_program started as `program`,
+    found by its process, not by its title, which stays out of WM_NAME where the
+    locale is not UTF-8; None once the program has ended without one."""
+    def search():
+        if program.poll() is not None:
+            return "ended"
+        pid = XSession.program_pid(program, PROGRAM, timeout=0)
+        found = session.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)]).stdout.split() if pid else []
+        return found[0] if found else None
+    window = wait_for(search, timeout, 0.2)
+    return None if window == "ended" else window
 
 
 def nothing_left(started):
@@ -86,6 +105,16 @@ class Ends(unittest.TestCase):
             self.assertEqual(os.readlink("/proc/%d/fd/2" % pid), "/dev/null")
             self.assertTrue(session.close_window(TITLE))
             self.assertEqual(program.wait(timeout=20), 0)
+
+    def test_warnings_on_an_error_stream_that_takes_no_write_end_nothing(self):
+        for stream, wrapper in UNWRITABLE_ERROR_STREAMS.items():
+            with self.subTest(stream), XSession() as session:
+                program = session.start_program(wrapper + [PROGRAM], env=dict(session.env, LC_ALL=MISSING_LOCALE))
+                window = window_of(session, program)
+                self.assertIsNotNone(window, "ended with %s" % program.poll())
+                GameScreen(session, window, SOURCE).start_stage_1()
+                self.assertTrue(session.close_window(TITLE))
+                self.assertEqual(program.wait(timeout=20), 0)
 
     def start_watched(self, session, watch):
         # A sanitized build's leak check cannot run in a process that gdb traces.

@@ -207,6 +207,13 @@ void write_diagnostic_lines()
     runtime::write_diagnostic_line("and one after a failed write\n");
 }
 
+// A line that a library writes on standard error itself, not through the runtime.
+void write_library_line()
+{
+    std::fputs("a library's warning\n", stderr);
+    std::fflush(stderr);
+}
+
 void quit_before_the_loop()
 {
     std::raise(SIGTERM);
@@ -292,6 +299,7 @@ constexpr Case cases[] = {
     { "write-fails", write_unreadable_text },
     { "fatal-end-line", [] { runtime::write_error_stream("a line of a fatal end\n"); } },
     { "diagnostic-lines", write_diagnostic_lines },
+    { "library-line", write_library_line },
     { "quit-signal", [] { std::raise(SIGTERM); } },
     { "quit-before-the-loop", quit_before_the_loop, runtime::EarlyQuit::WaitsForTheLoop },
     { "quit-twice-before-the-loop", quit_twice_before_the_loop, runtime::EarlyQuit::WaitsForTheLoop },

@@ -131,6 +131,10 @@ TEST(LinkPlugin, OpenChecksTheTargetAndOpensWhatPasses)
         { { { "path", "tel:+4912345" } }, error_view(regex_refusal), "" },
         { { { "path", "HTTPS://EXAMPLE.COM" } }, error_view(regex_refusal), "" },
         { { { "path", "https://a\n" }, { "with", "firefox" } }, error_view(regex_refusal), "" },
+        // The opener reads C strings: what stands after a NUL would not be opened as checked.
+        { { { "path", std::string("https://x.example/\0/../../bin/sh", 32) } }, error_view(regex_refusal), "" },
+        { { { "path", "https://x.y" }, { "with", std::string("firefox\0sh", 10) } },
+            error_view(std::string("invalid args `with` for command `open`: unknown program firefox\0sh", 66)), "" },
         { { { "path", "https://x.y" }, { "with", "Firefox" } }, "ok:null", "https://x.y with firefox" },
         { { { "path", "https://x.y" }, { "with", "chrome" } }, "ok:null", "https://x.y with google-chrome" },
         { { { "path", "https://x.y" }, { "with", "Google Chrome" } }, "ok:null", "https://x.y with google-chrome" },

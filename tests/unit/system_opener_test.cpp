@@ -1,7 +1,8 @@
 // The programs that the link plugin starts, each a real one that writes its
-// environment into a file: the shell's environment, less what the shell added for
-// its web process alone, but with a value of the same name that whoever started the
-// program gave.
+// environment and its ignored signals into a file: the shell's environment, less
+// what the shell added for its web process alone, but with a value of the same name
+// that whoever started the program gave; and SIGPIPE's default action, which the
+// shell itself ignores.
 #include "core/web_process_environment.h"
 
 #include <shoji/shell_plugin.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +25,8 @@ namespace fs = std::filesystem;
 
 constexpr char handled_scheme[] = "x-tolvan-environment";
 
-// A folder with a program that writes its environment to the path it is given (its
+// A folder with a program that writes its environment and the mask of the signals it
+// ignores (the "SigIgn:" line of its status) to the path it is given (its
 // target, or the path in the address of the scheme above), and the files that make
 // it that scheme's default handler for GIO. GIO reads the folders at its first
 // use, which is in this suite.
@@ -37,7 +40,7 @@ protected:
         s_program = s_folder / "record-environment";
         std::ofstream(s_program) << "#!/bin/sh\n"
                                     "out=\"${1#" << handled_scheme << ":}\"\n"
-                                    "env > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
+                                    "{ env; grep '^SigIgn:' /proc/$$/status; } > \"$out.part\" && mv \"$out.part\" \"$out\"\n";
         fs::permissions(s_program, fs::perms::owner_all);
         std::ofstream(s_folder / "data" / "applications" / "tolvan-environment.desktop")
             << "[Desktop Entry]\nType=Application\nName=environment recorder\nNoDisplay=true\n"
@@ -52,9 +55,10 @@ protected:
 
     static void TearDownTestSuite() { fs::remove_all(s_folder); }
 
-    // The environment of a program that the system's opener started, one NAME=VALUE a
-    // line; none when the opener failed or the program never wrote it.
-    static std::optional<std::string> environment_of_started_program(bool named_program, std::string const& name)
+    // What a program that the system's opener started wrote: its environment, one
+    // NAME=VALUE a line, then its "SigIgn:" line; none when the opener failed or the
+    // program never wrote it.
+    static std::optional<std::string> record_of_started_program(bool named_program, std::string const& name)
     {
         auto const out = s_folder / name;
         auto opened = named_program ? shoji::system_link_opener()->open(out.string(), s_program.string())
@@ -107,7 +111,7 @@ TEST_F(EnvironmentRecorder, AStartedProgramLacksTheShellsAdditionsButKeepsTheSta
             ASSERT_NE(std::getenv("JSC_useJIT"), nullptr);
             EXPECT_STREQ(std::getenv("JSC_useJIT"), c.in_the_shell);
 
-            auto environment = environment_of_started_program(named_program, "run" + std::to_string(++run));
+            auto environment = record_of_started_program(named_program, "run" + std::to_string(++run));
             ASSERT_TRUE(environment);
             EXPECT_NE(environment->find("\nTOLVAN_STARTERS_VARIABLE=kept\n"), std::string::npos) << *environment;
             if (c.seen_by_the_program)
@@ -117,6 +121,27 @@ TEST_F(EnvironmentRecorder, AStartedProgramLacksTheShellsAdditionsButKeepsTheSta
                 EXPECT_EQ(environment->find("\nJSC_useJIT="), std::string::npos) << *environment;
         }
     }
+}
+
+// A program that ignored SIGPIPE because the shell does would hang in a pipeline
+// whose reader has gone, or lose its output without a word.
+TEST_F(EnvironmentRecorder, AStartedProgramGetsTheDefaultActionOfSIGPIPE)
+{
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGPIPE, &ignored, &previous), 0);
+    int run = 0;
+    for (bool named_program : { true, false }) {
+        SCOPED_TRACE(named_program ? "a named program" : "the default handler");
+        auto record = record_of_started_program(named_program, "signals" + std::to_string(++run));
+        ASSERT_TRUE(record);
+        auto const line = record->find("\nSigIgn:");
+        ASSERT_NE(line, std::string::npos) << *record;
+        auto const mask = std::stoull(record->substr(line + 8), nullptr, 16);
+        EXPECT_EQ(mask & (1ull << (SIGPIPE - 1)), 0u) << record->substr(line);
+    }
+    sigaction(SIGPIPE, &previous, nullptr);
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "callback_data.h"
 #include "gref_ptr.h"
+#include "input_stream.h"
 
 #include "core/ascii_case.h"
 
@@ -28,21 +29,13 @@ SchemeRequestHead read_scheme_request_head(WebKitURISchemeRequest* request)
 
 runtime::Result<Bytes> read_scheme_request_body(WebKitURISchemeRequest* request)
 {
-    Bytes body;
     g_autoptr(GInputStream) stream = webkit_uri_scheme_request_get_http_body(request);
     if (!stream)
-        return body;
-    std::uint8_t chunk[16384];
-    for (;;) {
-        g_autoptr(GError) error = nullptr;
-        auto got = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, &error);
-        if (got < 0)
-            return runtime::Error::from_message(std::string("the request's body could not be read: ")
-                + (error ? error->message : "no reason given"));
-        if (got == 0)
-            return body;
-        body.insert(body.end(), chunk, chunk + got);
-    }
+        return Bytes {};
+    auto body = read_whole_stream(stream);
+    if (body.is_error())
+        return runtime::Error::from_message("the request's body could not be read: " + body.error().display());
+    return body;
 }
 
 runtime::Result<SchemeRequest> read_scheme_request(WebKitURISchemeRequest* request)

@@ -48,7 +48,9 @@ runtime::Result<nlohmann::json, CommandError> open_target(LinkPluginState const&
 
     if (!state.open_check)
         return CommandError::from_text("the shell plugin's open setting is off");
-    if (!state.open_check->matches(target))
+    // The opener hands the target on as a C string, which a NUL would cut short: the
+    // check must see all that is opened.
+    if (target.find('\0') != std::string_view::npos || !state.open_check->matches(target))
         return CommandError::from_text(
             format_text({ "Scoped command argument at position ", " was found, but failed regex validation ", "" },
                 { "0", open_check_pattern }));
