@@ -6,6 +6,7 @@
 
 #include "fake_webview.h"
 #include "greet.h"
+#include "whole_scheme_request.h"
 
 #include "core/command_scheme.h"
 
@@ -23,7 +24,7 @@ struct Host {
     std::shared_ptr<shoji::StateStore> state = std::make_shared<shoji::StateStore>();
     shoji::WebviewRef webview = std::make_shared<FakeWebview>();
 
-    shoji::DispatchContext dispatch() { return { key, context.permission_gate, gate_lock, plugins, handler, state }; }
+    shoji::DispatchContext dispatch { key, context.permission_gate, gate_lock, plugins, handler, state };
 };
 
 void greet_through_the_dispatcher(benchmark::State& state)
@@ -38,13 +39,14 @@ void greet_through_the_dispatcher(benchmark::State& state)
             .success_callback = 1,
             .error_callback = 2,
             .caller = "shoji://localhost",
-            .presented_key = std::string(key),
             .webview = host.webview,
             .deliver = [&](shoji::WebviewRef, std::string, shoji::CommandAnswer answer, std::uint32_t, std::uint32_t) {
                 answered += std::get<shoji::JsonAnswer>(answer).json_text.size();
             },
         };
-        shoji::handle_command_request(host.dispatch(), std::move(call));
+        // The key compared as a transport compares it, once a call.
+        if (auto key_passed = shoji::check_invoke_key(host.dispatch, key, call.command))
+            shoji::handle_command_request(host.dispatch, *key_passed, std::move(call));
     }
     benchmark::DoNotOptimize(answered);
 }
@@ -60,7 +62,7 @@ void greet_as_a_command_scheme_request(benchmark::State& state)
             { { "Content-Type", "application/json" }, { "Shoji-Invoke-Key", std::string(key) }, { "Shoji-Callback", "1" },
                 { "Shoji-Error", "2" }, { "Origin", "shoji://localhost" } },
             shoji::Bytes(body.begin(), body.end()) };
-        shoji::answer_command_scheme_request(host.dispatch(), std::move(request), host.webview,
+        handle_whole_scheme_request(host.dispatch, std::move(request), host.webview,
             [&](shoji::SchemeResponse response) { answered += response.body.size(); });
     }
     benchmark::DoNotOptimize(answered);

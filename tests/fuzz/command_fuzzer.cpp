@@ -21,6 +21,7 @@
 #include "fixed_window.h"
 #include "plugins/builtin_plugins.h"
 #include "plugins/shell/open_check.h"
+#include "whole_scheme_request.h"
 
 #include <build_app_context.h>
 
@@ -164,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         headers.emplace_back("Shoji-Invoke-Key", std::string(run_key));
     shoji::SchemeRequest request { std::string(shoji::command_url_prefix) + name, choice & 64 ? "GET" : "POST", std::move(headers),
         shoji::Bytes(body.begin(), body.end()) };
-    shoji::answer_command_scheme_request(dispatch, std::move(request), std::make_shared<FakeWebview>(window, window),
+    handle_whole_scheme_request(dispatch, std::move(request), std::make_shared<FakeWebview>(window, window),
         [&](shoji::SchemeResponse response) {
             ++answers;
             check_response(response);

@@ -9,6 +9,7 @@
 // and allows the page origin.
 
 #include "core/page_serving.h"
+#include "core/scheme_names.h"
 
 #include <parts.h>
 

@@ -21,6 +21,7 @@
 #include "fixed_window.h"
 #include "null_app.h"
 #include "recording_opener.h"
+#include "whole_scheme_request.h"
 
 #include "core/command_scheme.h"
 #include "plugins/builtin_plugins.h"
@@ -139,7 +140,7 @@ struct Probe {
         auto watch = std::make_shared<DropWatch>(outcome);
         shoji::DispatchContext dispatch { key, context.permission_gate, gate_lock, plugins, handler, app.state() };
         auto window = input.value("window", "main");
-        shoji::answer_command_scheme_request(dispatch, std::move(request), std::make_shared<FakeWebview>(window, window),
+        handle_whole_scheme_request(dispatch, std::move(request), std::make_shared<FakeWebview>(window, window),
             [outcome, watch = std::move(watch)](shoji::SchemeResponse response) { outcome->settle(std::move(response)); });
 
         std::unique_lock guard(outcome->lock);

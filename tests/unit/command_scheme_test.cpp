@@ -1,5 +1,6 @@
 #include "dispatcher_fixture.h"
 #include "error_stream_capture.h"
+#include "whole_scheme_request.h"
 
 #include "core/command_scheme.h"
 #include "greet.h"
@@ -47,7 +48,7 @@ shoji::SchemeRequest post(std::string name, std::string body, shoji::Headers ext
 SchemeOutcome send(Dispatcher& dispatcher, shoji::SchemeRequest request)
 {
     SchemeOutcome outcome;
-    shoji::answer_command_scheme_request(dispatcher.context(), std::move(request), std::make_shared<FakeWebview>(),
+    handle_whole_scheme_request(dispatcher.context, std::move(request), std::make_shared<FakeWebview>(),
         [&](shoji::SchemeResponse response) {
             outcome.answered = true;
             outcome.response = std::move(response);
@@ -65,7 +66,7 @@ struct BodyReads {
 SchemeOutcome send_head(Dispatcher& dispatcher, shoji::SchemeRequest const& request, BodyReads& reads)
 {
     SchemeOutcome outcome;
-    shoji::answer_command_scheme_request(dispatcher.context(), { request.url, request.method, request.headers },
+    shoji::handle_command_scheme_request(dispatcher.context, { request.url, request.method, request.headers },
         [&]() -> runtime::Result<shoji::Bytes> {
             ++reads.count;
             if (!reads.body)
@@ -279,7 +280,7 @@ TEST(CommandScheme, ADroppedCallReleasesItsResponderUncalled)
     auto token = std::make_shared<int>(0);
     bool answered = false;
     ErrorStreamCapture error_stream;
-    shoji::answer_command_scheme_request(dispatcher.context(), post("answer", "{}", { { "Shoji-Invoke-Key", "wrong" } }),
+    handle_whole_scheme_request(dispatcher.context, post("answer", "{}", { { "Shoji-Invoke-Key", "wrong" } }),
         std::make_shared<FakeWebview>(), [&answered, token](shoji::SchemeResponse) { answered = true; });
     error_stream.take();
     EXPECT_FALSE(answered);

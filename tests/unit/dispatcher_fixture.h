@@ -72,12 +72,9 @@ struct Dispatcher {
         };
     }
 
-    shoji::DispatchContext context() { return { run_key, gate, gate_lock, plugins, handler, state }; }
-
-    // A call of the page in the window "main" with this run's key, unless told otherwise.
+    // A call of the page in the window "main", unless told otherwise.
     static shoji::PageCall page_call(std::string command, shoji::DeliveryFunction deliver,
-        shoji::CommandPayload payload = Json::object(), std::string key = std::string(run_key),
-        std::string caller = "shoji://localhost", std::string window = "main")
+        shoji::CommandPayload payload = Json::object(), std::string caller = "shoji://localhost", std::string window = "main")
     {
         return {
             .command = std::move(command),
@@ -86,10 +83,17 @@ struct Dispatcher {
             .success_callback = 1,
             .error_callback = 2,
             .caller = std::move(caller),
-            .presented_key = std::move(key),
             .webview = std::make_shared<FakeWebview>(std::move(window)),
             .deliver = std::move(deliver),
         };
+    }
+
+    // Hands `call` on as a transport does, once the key it presents (this run's,
+    // unless told otherwise) has passed.
+    void dispatch_call(shoji::PageCall call, std::string_view key = run_key)
+    {
+        if (auto passed = shoji::check_invoke_key(context, key, call.command))
+            shoji::handle_command_request(context, *passed, std::move(call));
     }
 
     // Dispatches one call and returns what the page received ("none" for no answer).
@@ -97,8 +101,7 @@ struct Dispatcher {
         std::string caller = "shoji://localhost", std::string window = "main")
     {
         Deliveries deliveries;
-        shoji::handle_command_request(context(),
-            page_call(std::move(command), deliveries.function(), std::move(payload), std::move(key), std::move(caller), std::move(window)));
+        dispatch_call(page_call(std::move(command), deliveries.function(), std::move(payload), std::move(caller), std::move(window)), key);
         if (deliveries.list.empty())
             return "none";
         std::string received;
@@ -112,6 +115,7 @@ struct Dispatcher {
     shoji::PluginList plugins;
     shoji::CommandHandler handler;
     std::shared_ptr<shoji::StateStore> state = std::make_shared<shoji::StateStore>();
+    shoji::DispatchContext context { run_key, gate, gate_lock, plugins, handler, state };
     Seen seen;
 };
 

@@ -198,11 +198,11 @@ TEST(HandleCommandRequest, ATakenCallIsAnsweredOnlyByTheHandlersCopies)
         return [deliver = deliveries.function(), watch](auto... parts) { deliver(std::move(parts)...); };
     };
 
-    shoji::handle_command_request(dispatcher.context(), Dispatcher::page_call("released", watched_delivery()));
+    dispatcher.dispatch_call(Dispatcher::page_call("released", watched_delivery()));
     EXPECT_TRUE(deliveries.list.empty());
     EXPECT_EQ(watch.use_count(), 1) << "the delivery outlived every copy of its channel";
 
-    shoji::handle_command_request(dispatcher.context(), Dispatcher::page_call("later", watched_delivery()));
+    dispatcher.dispatch_call(Dispatcher::page_call("later", watched_delivery()));
     EXPECT_TRUE(deliveries.list.empty());
     ASSERT_TRUE(kept.has_value());
     shoji::answer_command(*std::exchange(kept, std::nullopt), std::string("late"));

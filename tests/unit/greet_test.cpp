@@ -80,11 +80,11 @@ struct RealGate {
     std::string call(std::string command, Json arguments, std::string caller = "shoji://localhost")
     {
         Deliveries deliveries;
-        shoji::CommandHandler handler = tolvan::dispatch_command;
-        shoji::handle_command_request({ key, context.permission_gate, lock, plugins, handler, nullptr },
+        auto key_passed = shoji::check_invoke_key(dispatch, key, command);
+        shoji::handle_command_request(dispatch, *key_passed,
             { .command = std::move(command), .payload = std::move(arguments), .headers = {}, .success_callback = 1,
-                .error_callback = 2, .caller = std::move(caller), .presented_key = key,
-                .webview = std::make_shared<FakeWebview>(), .deliver = deliveries.function() });
+                .error_callback = 2, .caller = std::move(caller), .webview = std::make_shared<FakeWebview>(),
+                .deliver = deliveries.function() });
         EXPECT_EQ(deliveries.list.size(), 1u);
         return deliveries.list.empty() ? "none" : page_view(deliveries.list[0].answer);
     }
@@ -93,6 +93,8 @@ struct RealGate {
     std::string key = "ABCDEFGHIJ0123456789";
     std::mutex lock;
     shoji::PluginList plugins;
+    shoji::CommandHandler handler = tolvan::dispatch_command;
+    shoji::DispatchContext dispatch { key, context.permission_gate, lock, plugins, handler, nullptr };
 };
 
 TEST(DispatchCommand, ThroughTheRealGateApplicationCommandsPassAndUngrantedPluginCommandsDoNot)

@@ -1,5 +1,6 @@
 #include "dispatcher_fixture.h"
 #include "error_stream_capture.h"
+#include "whole_scheme_request.h"
 
 #include "core/command_scheme.h"
 #include "core/message_channel.h"
@@ -18,7 +19,7 @@ constexpr std::string_view top_frame_key = "top0123456789abcdefg";
 std::vector<std::string> message(Dispatcher& dispatcher, std::string text)
 {
     std::vector<std::string> scripts;
-    shoji::answer_command_message(dispatcher.context(), text, top_frame_key, "shoji://localhost/index.html",
+    shoji::answer_command_message(dispatcher.context, text, top_frame_key, "shoji://localhost/index.html",
         std::make_shared<FakeWebview>(), [&](std::string script) { scripts.push_back(std::move(script)); });
     return scripts;
 }
@@ -94,7 +95,7 @@ TEST(CommandMessage, TakesAndRefusesTheArgumentsTheSchemeTakesAndRefuses)
         Dispatcher over_scheme;
         std::optional<shoji::SchemeResponse> response;
         auto body = c.arguments.value_or("");
-        shoji::answer_command_scheme_request(over_scheme.context(),
+        handle_whole_scheme_request(over_scheme.context,
             { std::string(shoji::command_url_prefix) + "answer", "POST",
                 { { "Content-Type", "application/json" }, { "Shoji-Invoke-Key", std::string(run_key) }, { "Shoji-Callback", "5" },
                     { "Shoji-Error", "6" } },
@@ -125,7 +126,7 @@ TEST(CommandMessage, ReadsTheNameAsTheSchemeReadsItsQuery)
     for (std::string encoded : { "plugin%3Atest%7Cgranted", "Gr%C3%A9et", "%FF%C3", "%ED%A0%80", "a%20b%zz%4", "%252e", "a?b#c", "" }) {
         Dispatcher over_scheme;
         bool answered = false;
-        shoji::answer_command_scheme_request(over_scheme.context(),
+        handle_whole_scheme_request(over_scheme.context,
             { std::string(shoji::command_url_prefix) + encoded, "POST",
                 { { "Content-Type", "application/json" }, { "Shoji-Invoke-Key", std::string(run_key) }, { "Shoji-Callback", "5" },
                     { "Shoji-Error", "6" }, { "Origin", "shoji://localhost" } },
@@ -174,7 +175,7 @@ TEST(CommandMessage, DropsCallsThatDoNotComeFromTheTopLevelDocument)
     Dispatcher dispatcher;
     ErrorStreamCapture error_stream;
     std::vector<std::string> scripts;
-    shoji::answer_command_message(dispatcher.context(),
+    shoji::answer_command_message(dispatcher.context,
         R"({"cmd": "answer", "callback": 5, "error": 6, "invokeKey": ")" + key + R"(", "topFrameKey": ""})", "", "shoji://localhost/",
         std::make_shared<FakeWebview>(), [&](std::string script) { scripts.push_back(std::move(script)); });
     EXPECT_NE(error_stream.take(), "");

@@ -1,7 +1,8 @@
 #include "app_pages.h"
 
 #include "ascii_case.h"
-#include "page_serving.h"
+#include "log_text.h"
+#include "scheme_names.h"
 
 #include <shoji/command.h>
 
@@ -79,9 +80,7 @@ AppPages app_pages_for(std::string_view start_url, BuildSettings const& build)
 
 std::string refusal_line(std::string_view what, std::string_view address)
 {
-    auto shown = address.substr(0, reported_address_bytes);
-    return format_text({ "shoji: refused ", " ", "", "\n" },
-        { what, encode_json_text(shown), shown.size() < address.size() ? " (shortened)" : "" });
+    return format_text({ "shoji: refused ", " ", "\n" }, { what, quoted_log_text(address, reported_address_bytes) });
 }
 
 }

@@ -49,15 +49,10 @@ Headers cross_origin_headers()
     };
 }
 
-// A request the shell refuses before it becomes a call: told as a plain-text error
-// to a caller with the right key, dropped like any call for any other.
-void refuse_request(DispatchContext const& context, std::string_view command, std::optional<std::string_view> key,
-    std::string_view reason, SchemeResponder respond)
+// A request of a caller with the key that the shell refuses before it becomes a
+// call, told as a plain-text error.
+void refuse_request(std::string_view reason, SchemeResponder const& respond)
 {
-    if (!invoke_key_matches(context.invoke_key, key.value_or(""))) {
-        report_wrong_invoke_key(command);
-        return;
-    }
     SchemeResponse response { 400, cross_origin_headers(), Bytes(reason.begin(), reason.end()) };
     response.headers.emplace_back("content-type", "text/plain");
     response.headers.emplace_back(response_status_header, "error");
@@ -107,7 +102,7 @@ runtime::Result<Json, std::string_view> read_json_arguments(std::string_view tex
     return parsed;
 }
 
-void answer_command_scheme_request(DispatchContext const& context, SchemeRequestHead head, SchemeBodyReader const& read_body,
+void handle_command_scheme_request(DispatchContext const& context, SchemeRequestHead head, SchemeBodyReader const& read_body,
     WebviewRef webview, SchemeResponder respond)
 {
     // A cross-origin preflight names no command; it only learns what a call may send.
@@ -120,27 +115,28 @@ void answer_command_scheme_request(DispatchContext const& context, SchemeRequest
     }
 
     auto command = command_name_from_url(head.url);
-    auto key = find_header(head.headers, invoke_key_header);
+    // The key first: a call without it is dropped whatever else is wrong with it, and
+    // its body, of any size, is never read.
+    auto key_passed = check_invoke_key(context, find_header(head.headers, invoke_key_header).value_or(""), command);
+    if (!key_passed)
+        return;
     if (!equal_ignoring_ascii_case(head.method, "POST"))
-        return refuse_request(context, command, key, "command calls are POST requests", std::move(respond));
+        return refuse_request("command calls are POST requests", respond);
     auto success_callback = parse_callback(find_header(head.headers, success_callback_header));
     auto error_callback = parse_callback(find_header(head.headers, error_callback_header));
     if (!success_callback || !error_callback)
-        return refuse_request(context, command, key,
-            format_text({ "the call lacks its ", " or ", " header" }, { success_callback_header, error_callback_header }), std::move(respond));
-    // The body can be of any size: it is read only for a call with the key.
-    if (!invoke_key_matches(context.invoke_key, key.value_or("")))
-        return report_wrong_invoke_key(command);
+        return refuse_request(
+            format_text({ "the call lacks its ", " or ", " header" }, { success_callback_header, error_callback_header }), respond);
 
     auto body = read_body();
     if (body.is_error())
-        return refuse_request(context, command, key, "the call's body could not be read", std::move(respond));
+        return refuse_request("the call's body could not be read", respond);
     CommandPayload payload;
     if (media_type(find_header(head.headers, "Content-Type").value_or("")) == "application/json") {
         auto const& bytes = body.value();
         auto arguments = read_json_arguments({ reinterpret_cast<char const*>(bytes.data()), bytes.size() });
         if (arguments.is_error())
-            return refuse_request(context, command, key, arguments.error(), std::move(respond));
+            return refuse_request(arguments.error(), respond);
         payload = arguments.release_value();
     } else {
         payload = body.release_value();
@@ -156,20 +152,12 @@ void answer_command_scheme_request(DispatchContext const& context, SchemeRequest
         .success_callback = *success_callback,
         .error_callback = *error_callback,
         .caller = std::move(caller),
-        .presented_key = std::string(key.value_or("")),
         .webview = std::move(webview),
         .deliver = [respond = std::move(respond)](WebviewRef, std::string, CommandAnswer answer, std::uint32_t, std::uint32_t) {
             respond(command_scheme_response(answer));
         },
     };
-    handle_command_request(context, std::move(call));
-}
-
-void answer_command_scheme_request(DispatchContext const& context, SchemeRequest request, WebviewRef webview,
-    SchemeResponder respond)
-{
-    answer_command_scheme_request(context, { std::move(request.url), std::move(request.method), std::move(request.headers) },
-        [&request]() -> runtime::Result<Bytes> { return std::move(request.body); }, std::move(webview), std::move(respond));
+    handle_command_request(context, *key_passed, std::move(call));
 }
 
 }

@@ -28,20 +28,18 @@ struct SchemeRequestHead {
 // Reads the request's body whole, or tells that it could not.
 using SchemeBodyReader = std::function<runtime::Result<Bytes>()>;
 
-// Answers one request on the command scheme: the command from the address's query, a
-// JSON or a raw body by its content type, key and callbacks from the headers, and the
-// caller from the "Origin" header, which the engine sets and page script cannot (a
-// request without one counts as remote). Everything the head decides is decided
-// first: `read_body` is called, at most once and before this returns, only for a
-// call that carries this run's key, so a wrong-key request's body is never read. The
-// call goes to handle_command_request, whose delivery calls `respond` once, on the
-// answering thread. A call that is dropped (wrong key) releases `respond` uncalled.
-void answer_command_scheme_request(DispatchContext const& context, SchemeRequestHead head, SchemeBodyReader const& read_body,
+// Handles one request on the command scheme: a preflight is answered at once; any
+// other request is a call, dropped unless it carries this run's key (the key header).
+// A call's command comes from the address's query, a JSON or a raw body by its
+// content type, its callbacks from the headers, and the caller from the "Origin"
+// header, which the engine sets and page script cannot (a request without one counts
+// as remote). Everything the head decides is decided first: `read_body` is called, at
+// most once and before this returns, only for a call whose head has passed, so a
+// wrong-key request's body is never read. The call goes to handle_command_request,
+// whose delivery calls `respond` once, on the answering thread. A call that is
+// dropped (wrong key) releases `respond` uncalled.
+void handle_command_scheme_request(DispatchContext const& context, SchemeRequestHead head, SchemeBodyReader const& read_body,
     WebviewRef webview, SchemeResponder respond);
-
-// The same for a request whose body is already at hand.
-void answer_command_scheme_request(DispatchContext const& context, SchemeRequest request, WebviewRef webview,
-    SchemeResponder respond);
 
 // A call's JSON arguments as both channels carry them, the text the page's script
 // wrote; a text the reader refuses (a lone surrogate's escape, ill-formed UTF-8, no

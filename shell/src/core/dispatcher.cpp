@@ -1,6 +1,7 @@
 #include "dispatcher.h"
 
 #include "ascii_case.h"
+#include "log_text.h"
 #include "scheme_names.h"
 
 #include <runtime/process.h>
@@ -58,29 +59,23 @@ bool invoke_key_matches(std::string_view expected, std::string_view presented)
 
 void report_dropped_call(std::string_view command, std::string_view reason)
 {
-    auto shown = command.substr(0, reported_name_bytes);
-    // Do not end inside a UTF-8 sequence.
-    if (shown.size() < command.size())
-        while (!shown.empty() && (static_cast<unsigned char>(command[shown.size()]) & 0xC0) == 0x80)
-            shown.remove_suffix(1);
-    auto line = format_text({ "shoji: dropped a call of ", "", ": ", "\n" },
-        { encode_json_text(shown), shown.size() < command.size() ? " (shortened)" : "", reason });
-    runtime::write_diagnostic_line(line);
+    runtime::write_diagnostic_line(
+        format_text({ "shoji: dropped a call of ", ": ", "\n" }, { quoted_log_text(command, reported_name_bytes), reason }));
 }
 
-void report_wrong_invoke_key(std::string_view command)
+std::optional<InvokeKeyPassed> check_invoke_key(DispatchContext const& context, std::string_view presented,
+    std::string_view command)
 {
-    report_dropped_call(command, "it does not carry this run's invoke key");
+    if (!invoke_key_matches(context.invoke_key, presented)) {
+        report_dropped_call(command, "it does not carry this run's invoke key");
+        return std::nullopt;
+    }
+    return InvokeKeyPassed {};
 }
 
-void handle_command_request(DispatchContext const& context, PageCall call)
+void handle_command_request(DispatchContext const& context, InvokeKeyPassed, PageCall call)
 {
     auto origin = classify_caller(call.caller, context.plugins);
-
-    if (!invoke_key_matches(context.invoke_key, call.presented_key)) {
-        report_wrong_invoke_key(call.command);
-        return; // the delivery function goes with `call`, never called
-    }
 
     auto responder = std::make_shared<Responder>();
     responder->deliver = std::move(call.deliver);

@@ -39,7 +39,7 @@ std::string command_answer_script(CommandAnswer const& answer, std::uint32_t suc
 }
 
 void answer_command_message(DispatchContext const& context, std::string_view message, std::string_view top_frame_key,
-    std::string page_url, WebviewRef webview, ScriptEvaluator evaluate)
+    std::string caller_origin, WebviewRef webview, ScriptEvaluator evaluate)
 {
     auto parsed = Json::parse(message, nullptr, false);
     auto field = [&](char const* name) -> Json* {
@@ -64,8 +64,9 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
     auto const* frame_key = field("topFrameKey");
     bool from_top_frame = !top_frame_key.empty() && frame_key && frame_key->is_string()
         && invoke_key_matches(top_frame_key, frame_key->get_ref<std::string const&>());
-    if (!invoke_key_matches(context.invoke_key, key->get_ref<std::string const&>()))
-        return report_wrong_invoke_key(name);
+    auto key_passed = check_invoke_key(context, key->get_ref<std::string const&>(), name);
+    if (!key_passed)
+        return;
     if (!from_top_frame)
         return report_dropped_call(name, format_text({ "the ", " channel takes calls of the top-level page only" }, { message_channel_name }));
 
@@ -107,13 +108,12 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
         .headers = std::move(headers),
         .success_callback = success_id,
         .error_callback = error_id,
-        .caller = std::move(page_url),
-        .presented_key = key->get<std::string>(),
+        .caller = std::move(caller_origin),
         .webview = std::move(webview),
         .deliver = [evaluate = std::move(evaluate)](WebviewRef, std::string, CommandAnswer answer, std::uint32_t success,
                        std::uint32_t error) { evaluate(command_answer_script(answer, success, error)); },
     };
-    handle_command_request(context, std::move(call));
+    handle_command_request(context, *key_passed, std::move(call));
 }
 
 }

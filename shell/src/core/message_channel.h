@@ -23,12 +23,12 @@ using ScriptEvaluator = std::function<void(std::string script)>;
 // JSON text of the scheme's body, refused like that body, "headers" only those that
 // the engine would send (the page script checks them). Every frame of a page can
 // post on the channel, so only a message that carries `top_frame_key`, which only the
-// top-level document is given, is a call of `page_url`, the page the key was handed
-// to; any other is dropped like a call with a wrong key, after the key itself is
-// checked. A malformed message is reported on the standard error stream and gets no
-// answer.
+// top-level document is given, is a call of `caller_origin`, the origin of the pages
+// the key was handed to; any other is dropped like a call with a wrong key, after the
+// key itself is checked. A malformed message is reported on the standard error stream
+// and gets no answer.
 void answer_command_message(DispatchContext const& context, std::string_view message, std::string_view top_frame_key,
-    std::string page_url, WebviewRef webview, ScriptEvaluator evaluate);
+    std::string caller_origin, WebviewRef webview, ScriptEvaluator evaluate);
 
 // The script that hands `answer` to the page's continuation: the success callback's
 // for a success, the error callback's for a failure.

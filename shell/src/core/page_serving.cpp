@@ -3,6 +3,7 @@
 #include "extension_content_types.h"
 #include "mime_sniff.h"
 #include "percent_decode.h"
+#include "scheme_names.h"
 
 #include <array>
 

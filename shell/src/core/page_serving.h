@@ -13,9 +13,6 @@
 
 namespace shoji {
 
-// The origin of the pages, allowed by every answer built from the assets.
-inline constexpr std::string_view page_origin = "shoji://localhost";
-
 struct PageResponse {
     int status { 200 };
     std::string content_type;

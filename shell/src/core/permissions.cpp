@@ -22,8 +22,9 @@ bool origin_matches(CommandGrant const& grant, CallerOrigin const& caller)
     return caller.kind == CallerOrigin::Kind::Remote && std::get<RemoteOrigin>(grant.origin).url_pattern.matches(caller.url);
 }
 
-// A deny entry names its callers the way a grant does.
-bool admits(CommandGrant const& grant, std::string_view window_label, std::string_view webview_label, CallerOrigin const& caller)
+// Whether a grant, or a deny entry, which is written like one, names the caller: its
+// origin, and the label of its window or of its web view.
+bool names_caller(CommandGrant const& grant, std::string_view window_label, std::string_view webview_label, CallerOrigin const& caller)
 {
     return origin_matches(grant, caller) && labels_match(grant, window_label, webview_label);
 }
@@ -50,14 +51,14 @@ std::optional<std::vector<CommandGrant>> find_grants(PermissionGate const& gate,
     // A deny that names the caller wins over any grant.
     if (auto denied = gate.denied.find(key); denied != gate.denied.end())
         for (auto const& entry : denied->second)
-            if (admits(entry, window_label, webview_label, origin))
+            if (names_caller(entry, window_label, webview_label, origin))
                 return std::nullopt;
     auto entry = gate.allowed.find(key);
     if (entry == gate.allowed.end())
         return std::nullopt;
     std::vector<CommandGrant> matched;
     for (auto const& grant : entry->second)
-        if (admits(grant, window_label, webview_label, origin))
+        if (names_caller(grant, window_label, webview_label, origin))
             matched.push_back(grant);
     if (matched.empty())
         return std::nullopt;

@@ -2,11 +2,9 @@
 
 // The names the shell and its page scripts must agree on, named here and nowhere
 // else: the URI schemes the shell registers with the web view (pages come from the
-// page scheme, command calls go to the command scheme), the headers of a call and its
-// answer, and the fallback message channel. The page scripts get them filled in with
-// the invoke key (invocation_script.h).
-
-#include "page_serving.h"
+// page scheme, at the page origin; command calls go to the command scheme), the
+// headers of a call and its answer, and the fallback message channel. The page
+// scripts get them filled in with the invoke key (invocation_script.h).
 
 #include <string_view>
 
@@ -14,6 +12,8 @@ namespace shoji {
 
 inline constexpr std::string_view page_scheme = "shoji";
 inline constexpr std::string_view command_scheme = "shoji-ipc";
+// The origin of the pages, allowed by every answer built from the assets.
+inline constexpr std::string_view page_origin = "shoji://localhost";
 // The page posts each call to this address followed by the percent-encoded name. The
 // name is the query: a path would lose "." and ".." to the address parser.
 inline constexpr std::string_view command_url_prefix = "shoji-ipc://localhost/?";

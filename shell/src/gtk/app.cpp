@@ -15,7 +15,6 @@
 
 #include "core/app_pages.h"
 #include "core/invoke_key.h"
-#include "core/page_serving.h"
 #include "core/scheme_names.h"
 #include "plugins/builtin_plugins.h"
 
@@ -87,8 +86,7 @@ void App::on_command_scheme_request(WebKitURISchemeRequest* request, gpointer da
     // is dropped, as a failure drops it.
     run_in_main_loop("on_command_scheme_request", [&] {
         auto* app = static_cast<App*>(data);
-        answer_command_scheme_request(app->dispatch_context(), app->webview_for(webkit_uri_scheme_request_get_web_view(request)),
-            request);
+        serve_command_scheme_request(app->m_dispatch, app->webview_for(webkit_uri_scheme_request_get_web_view(request)), request);
     });
 }
 
@@ -223,11 +221,6 @@ void App::send_event(AppEvent const& event)
         plugin->description().event_hook(*this, event);
 }
 
-DispatchContext App::dispatch_context()
-{
-    return DispatchContext { m_invoke_key, m_context.permission_gate, m_gate_lock, m_plugins, m_command_handler, m_state };
-}
-
 std::shared_ptr<AppWebview> App::webview_for(WebKitWebView* view) const
 {
     for (auto const& window : m_windows) {
@@ -319,10 +312,9 @@ runtime::Result<void> App::create_windows()
         TRY(ensure_web_context());
         auto scripts = TRY(page_scripts_for(settings.label, settings.label));
         auto const& icon = m_context.default_window_icon;
-        auto commands = dispatch_context();
         auto start_url = start_url_of(settings, m_context.settings.build);
         auto pages = app_pages_for(start_url, m_context.settings.build);
-        WindowInputs inputs { settings, icon ? &*icon : nullptr, m_web_context.get(), scripts, start_url, pages, commands,
+        WindowInputs inputs { settings, icon ? &*icon : nullptr, m_web_context.get(), scripts, start_url, pages, m_dispatch,
             m_top_frame_key };
         auto window = TRY(create_app_window(*this, inputs));
         m_windows.push_back(window);

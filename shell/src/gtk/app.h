@@ -82,8 +82,6 @@ private:
     runtime::Result<void> register_plugin_schemes();
     runtime::Result<std::vector<PageScript>> page_scripts_for(std::string_view window_label,
         std::string_view webview_label) const;
-    // What handle_command_request needs; valid while the application lives.
-    DispatchContext dispatch_context();
     // The web view behind a WebKit view of this application, or null.
     std::shared_ptr<AppWebview> webview_for(WebKitWebView* view) const;
 
@@ -96,6 +94,8 @@ private:
     std::string m_top_frame_key; // drawn with the web context, for the message channel
     std::shared_ptr<StateStore> m_state = std::make_shared<StateStore>();
     std::mutex m_gate_lock;
+    // The one context of every command call, borrowing the members above.
+    DispatchContext m_dispatch { m_invoke_key, m_context.permission_gate, m_gate_lock, m_plugins, m_command_handler, m_state };
 
     GRefPtr<WebKitWebContext> m_web_context;
     std::vector<std::shared_ptr<AppWindow>> m_windows;

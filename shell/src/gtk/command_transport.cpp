@@ -48,7 +48,7 @@ private:
 };
 
 struct MessageSignals {
-    DispatchContext context;
+    DispatchContext const& dispatch; // the App's, which outlives its web views' signals
     std::string top_frame_key;
     std::weak_ptr<AppWebview> webview;
 };
@@ -62,7 +62,7 @@ void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResu
             return;
         g_autofree char* message = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
         std::weak_ptr<AppWebview> target = webview;
-        answer_command_message(signals->context, message ? message : "", signals->top_frame_key,
+        answer_command_message(signals->dispatch, message ? message : "", signals->top_frame_key,
             // The view's address is no witness: it can be another document's while the
             // one that posted is still running.
             std::string(top_frame_key_origin), webview,
@@ -79,11 +79,11 @@ void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResu
 
 }
 
-void answer_command_scheme_request(DispatchContext const& context, WebviewRef webview, WebKitURISchemeRequest* request)
+void serve_command_scheme_request(DispatchContext const& context, WebviewRef webview, WebKitURISchemeRequest* request)
 {
     auto pending = std::make_shared<PendingSchemeRequest>(request);
     // The core reads the body only when the head has passed, and before it returns.
-    shoji::answer_command_scheme_request(context, read_scheme_request_head(request),
+    handle_command_scheme_request(context, read_scheme_request_head(request),
         [request] { return read_scheme_request_body(request); }, std::move(webview),
         [pending](SchemeResponse response) { pending->finish(std::move(response)); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/page_serving.h"
+#include "core/scheme_names.h"
 
 #include <shoji/page_scripts.h>
 #include <shoji/plugin.h>

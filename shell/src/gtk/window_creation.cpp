@@ -218,7 +218,7 @@ runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, 
 
     auto webview = std::make_shared<AppWebview>(settings.label, settings.label, view);
     auto app_window = std::make_shared<AppWindow>(settings.label, window, webview);
-    register_command_message_handler(content.get(), webview, inputs.commands, std::string(inputs.top_frame_key));
+    register_command_message_handler(content.get(), webview, inputs.dispatch, std::string(inputs.top_frame_key));
 
     g_signal_connect(window, "delete-event", G_CALLBACK(on_window_delete), nullptr);
     connect(window, "destroy", on_window_destroy, host, app_window);

@@ -28,7 +28,7 @@ struct WindowInputs {
     std::vector<PageScript> const& page_scripts; // at document start, in this order
     std::string start_url;
     AppPages const& app_pages; // the only top-level documents the window shows
-    DispatchContext const& commands; // where the web view's message channel sends its calls
+    DispatchContext const& dispatch; // the App's, where the web view's message channel sends its calls
     std::string_view top_frame_key;
 };
 
