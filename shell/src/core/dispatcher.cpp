@@ -3,7 +3,7 @@
 #include "ascii_case.h"
 #include "scheme_names.h"
 
-#include <runtime/process.h>
+#include <runtime/error_stream.h>
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "core/web_process_environment.h"
 
-#include <runtime/process.h>
+#include <runtime/exit.h>
 
 #include <gtk/gtk.h>
 
