@@ -1,7 +1,7 @@
 #include "context_thread.h"
 
+#include <runtime/exit.h>
 #include <runtime/fatal.h>
-#include <runtime/process.h>
 #include <runtime/thread.h>
 
 #include <memory>

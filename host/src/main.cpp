@@ -1,6 +1,6 @@
 #include "lib.h"
 
-#include <runtime/process.h>
+#include <runtime/start.h>
 
 // The process entry. The program reads no command-line argument: the runtime
 // prepares the main thread, runs app_main and gives the exit status. A quit signal

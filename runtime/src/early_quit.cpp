@@ -1,6 +1,6 @@
 #include "early_quit.h"
 
-#include <runtime/process.h>
+#include <runtime/quit_signals.h>
 
 #include <atomic>
 #include <cerrno>
@@ -9,8 +9,6 @@
 namespace runtime {
 
 namespace {
-
-constexpr int quit_signals[] = { SIGTERM, SIGINT, SIGHUP };
 
 // One bit a quit signal, in the order of quit_signals. Lock-free, so the handler may
 // change it.

@@ -1,6 +1,9 @@
 // The link plugin's page API: window.shoji.shell, for opening targets with the
-// system's handler and for child processes. Defines nothing when the shell's page
-// API is missing.
+// system's handler, and the page API's functions for child processes. The program's
+// permissions grant "open" alone and refuse the child-process commands (execute,
+// spawn, stdin_write, kill): their functions reject with the not-allowed answer
+// ("Command plugin:shell|spawn not allowed by ACL") and no process starts. Defines
+// nothing when the shell's page API is missing.
 (function () {
     "use strict";
     if (!window.shoji) return;
@@ -12,8 +15,8 @@
         return invoke("plugin:shell|open", { path: path, "with": openWith });
     }
 
-    // A child process: `program` with `args`; its output reaches the listeners of
-    // "stdout", "stderr", "error" and "close".
+    // A child process: `program` with `args`; the listeners of "stdout", "stderr",
+    // "error" and "close" would get its output, but none starts.
     function Command(program, args, options) {
         this.program = program;
         this.args = args === undefined ? [] : typeof args === "string" ? [args] : args;
@@ -34,12 +37,12 @@
         (this.listeners[event] || []).forEach(function (listener) { listener(payload); });
     };
 
-    // Runs the program to its end; the promise settles with its code, signal and output.
+    // Asks to run the program to its end; refused, it rejects with the not-allowed answer.
     Command.prototype.execute = function () {
         return invoke("plugin:shell|execute", { program: this.program, args: this.args, options: this.options });
     };
 
-    // Starts the program; the promise settles with the running Child.
+    // Asks to start the program as a Child; refused, it rejects as execute does.
     Command.prototype.spawn = function () {
         var command = this;
         var onEvent = window.__shoji_internal.transformCallback(function (message) {
@@ -49,6 +52,7 @@
             .then(function (pid) { return new Child(pid); });
     };
 
+    // A child by its process id; write and kill are refused, and reject as execute does.
     function Child(pid) {
         this.pid = pid;
         Object.freeze(this);

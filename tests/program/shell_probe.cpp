@@ -27,7 +27,7 @@
 #include "gtk/main_thread.h"
 
 #include <runtime/fatal.h>
-#include <runtime/process.h>
+#include <runtime/start.h>
 
 #include <array>
 #include <csignal>

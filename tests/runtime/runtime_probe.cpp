@@ -4,9 +4,12 @@
 // expect in the reports.
 #include <context_thread.h>
 
+#include <runtime/error_stream.h>
+#include <runtime/exit.h>
 #include <runtime/fatal.h>
-#include <runtime/process.h>
+#include <runtime/quit_signals.h>
 #include <runtime/result.h>
+#include <runtime/start.h>
 #include <runtime/system_error.h>
 #include <runtime/thread.h>
 

@@ -19,8 +19,9 @@
 #include <shoji/asset_table.h>
 #include <shoji/shell_plugin.h>
 
+#include <runtime/exit.h>
 #include <runtime/fatal.h>
-#include <runtime/process.h>
+#include <runtime/start.h>
 
 #include <cstdlib>
 #include <iostream>

@@ -32,7 +32,7 @@
 #include <shoji/shell_plugin.h>
 
 #include <runtime/fatal.h>
-#include <runtime/process.h>
+#include <runtime/start.h>
 
 #include <glib.h>
 

@@ -2,8 +2,8 @@
 // child process whose standard error is a full pipe, a signal handler installed
 // without SA_RESTART interrupts the blocked write; a reader drains the pipe later.
 
+#include <runtime/error_stream.h>
 #include <runtime/fatal.h>
-#include <runtime/process.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // what the shell added for its web process alone, but with a value of the same name
 // that whoever started the program gave; and SIGPIPE's default action, which the
 // shell itself ignores.
-#include "core/web_process_environment.h"
+#include "gtk/web_process_environment.h"
 
 #include <shoji/shell_plugin.h>
 
@@ -55,14 +55,15 @@ protected:
 
     static void TearDownTestSuite() { fs::remove_all(s_folder); }
 
-    // What a program that the system's opener started wrote: its environment, one
-    // NAME=VALUE a line, then its "SigIgn:" line; none when the opener failed or the
-    // program never wrote it.
-    static std::optional<std::string> record_of_started_program(bool named_program, std::string const& name)
+    // What a program that `opener` started wrote: its environment, one NAME=VALUE a
+    // line, then its "SigIgn:" line; none when the opener failed or the program never
+    // wrote it.
+    static std::optional<std::string> record_of_started_program(shoji::LinkOpener& opener, bool named_program,
+        std::string const& name)
     {
         auto const out = s_folder / name;
-        auto opened = named_program ? shoji::system_link_opener()->open(out.string(), s_program.string())
-                                    : shoji::system_link_opener()->open(std::string(handled_scheme) + ":" + out.string(), std::nullopt);
+        auto opened = named_program ? opener.open(out.string(), s_program.string())
+                                    : opener.open(std::string(handled_scheme) + ":" + out.string(), std::nullopt);
         if (opened.is_error()) {
             ADD_FAILURE() << opened.error().display();
             return std::nullopt;
@@ -106,12 +107,14 @@ TEST_F(EnvironmentRecorder, AStartedProgramLacksTheShellsAdditionsButKeepsTheSta
             else
                 ::unsetenv("JSC_useJIT");
             ::setenv("TOLVAN_STARTERS_VARIABLE", "kept", 1);
-            shoji::add_web_process_variables();
+            // Made before the shell adds its variables, as the app's plugins are.
+            auto const opener = shoji::system_link_opener(shoji::gtk::web_process_variable_names());
+            shoji::gtk::add_web_process_variables();
             // The web process inherits the shell's own environment.
             ASSERT_NE(std::getenv("JSC_useJIT"), nullptr);
             EXPECT_STREQ(std::getenv("JSC_useJIT"), c.in_the_shell);
 
-            auto environment = record_of_started_program(named_program, "run" + std::to_string(++run));
+            auto environment = record_of_started_program(*opener, named_program, "run" + std::to_string(++run));
             ASSERT_TRUE(environment);
             EXPECT_NE(environment->find("\nTOLVAN_STARTERS_VARIABLE=kept\n"), std::string::npos) << *environment;
             if (c.seen_by_the_program)
@@ -131,10 +134,11 @@ TEST_F(EnvironmentRecorder, AStartedProgramGetsTheDefaultActionOfSIGPIPE)
     ignored.sa_handler = SIG_IGN;
     struct sigaction previous {};
     ASSERT_EQ(sigaction(SIGPIPE, &ignored, &previous), 0);
+    auto const opener = shoji::system_link_opener({});
     int run = 0;
     for (bool named_program : { true, false }) {
         SCOPED_TRACE(named_program ? "a named program" : "the default handler");
-        auto record = record_of_started_program(named_program, "signals" + std::to_string(++run));
+        auto record = record_of_started_program(*opener, named_program, "signals" + std::to_string(++run));
         ASSERT_TRUE(record);
         auto const line = record->find("\nSigIgn:");
         ASSERT_NE(line, std::string::npos) << *record;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace shoji {
 
@@ -24,8 +25,12 @@ public:
     virtual runtime::Result<void> open(std::string const& target, std::optional<std::string> const& program) = 0;
 };
 
-// The system's opener: GIO's default handler, or the named program.
-std::shared_ptr<LinkOpener> system_link_opener();
+// The system's opener: GIO's default handler, or the named program. It is given the
+// names of the variables that the shell sets in its own environment for its web
+// process alone: each that is not set when the opener is made, before the shell sets
+// them, is left out of every program the opener starts; one that is set is the
+// starter's and stays.
+std::shared_ptr<LinkOpener> system_link_opener(std::vector<std::string> shell_only_names);
 
 // The link plugin's description with the system's opener.
 PluginDescription shell_plugin_init();

@@ -4,7 +4,7 @@
 #include "log_text.h"
 #include "scheme_names.h"
 
-#include <runtime/process.h>
+#include <runtime/error_stream.h>
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "command_scheme.h"
 
-#include <runtime/process.h>
+#include <runtime/error_stream.h>
 
 namespace shoji {
 

@@ -18,8 +18,8 @@
 #include "core/scheme_names.h"
 #include "plugins/builtin_plugins.h"
 
+#include <runtime/error_stream.h>
 #include <runtime/fatal.h>
-#include <runtime/process.h>
 
 #include <algorithm>
 

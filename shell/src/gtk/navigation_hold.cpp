@@ -4,7 +4,7 @@
 #include "gref_ptr.h"
 #include "main_loop_guard.h"
 
-#include <runtime/process.h>
+#include <runtime/error_stream.h>
 
 #include <memory>
 #include <string>

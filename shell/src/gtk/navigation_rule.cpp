@@ -5,7 +5,7 @@
 #include "main_loop_guard.h"
 #include "navigation_hold.h"
 
-#include <runtime/process.h>
+#include <runtime/error_stream.h>
 
 #include <memory>
 #include <utility>

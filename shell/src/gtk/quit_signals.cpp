@@ -2,7 +2,7 @@
 
 #include "source_function.h"
 
-#include <runtime/process.h>
+#include <runtime/quit_signals.h>
 
 #include <csignal>
 #include <glib-unix.h>
@@ -11,7 +11,7 @@ namespace shoji::gtk {
 
 QuitSignals::QuitSignals(std::function<void()> on_quit)
 {
-    for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
+    for (int signal : runtime::quit_signals) {
         m_sources.push_back(g_unix_signal_add_full(G_PRIORITY_DEFAULT, signal, run_source_function,
             give_source_function({ "on_quit_signal", on_quit, G_SOURCE_CONTINUE }), destroy_source_function));
     }

@@ -6,8 +6,8 @@
 
 #include "core/recent_ends.h"
 
+#include <runtime/error_stream.h>
 #include <runtime/fatal.h>
-#include <runtime/process.h>
 
 #include <chrono>
 

@@ -9,8 +9,8 @@
 
 #include "core/window_placement.h"
 
+#include <runtime/error_stream.h>
 #include <runtime/fatal.h>
-#include <runtime/process.h>
 
 namespace shoji::gtk {
 
