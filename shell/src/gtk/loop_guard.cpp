@@ -1,4 +1,4 @@
-#include "main_loop_guard.h"
+#include "loop_guard.h"
 
 #include <utility>
 
@@ -6,23 +6,23 @@ namespace shoji::gtk {
 
 namespace {
 
-// The sink of the loop that runs on this thread, if any.
-thread_local LoopFailureSink* t_sink = nullptr;
+// Where the failures of the loop that runs on this thread go, if one runs.
+thread_local LoopFailures* t_failures = nullptr;
 
 }
 
-LoopFailureSink::LoopFailureSink(GMainLoop* loop)
+LoopFailures::LoopFailures(GMainLoop* loop)
     : m_loop(loop)
-    , m_outer(std::exchange(t_sink, this))
+    , m_outer(std::exchange(t_failures, this))
 {
 }
 
-LoopFailureSink::~LoopFailureSink()
+LoopFailures::~LoopFailures()
 {
-    t_sink = m_outer;
+    t_failures = m_outer;
 }
 
-void LoopFailureSink::keep(runtime::FatalFailure failure)
+void LoopFailures::keep(runtime::FatalFailure failure)
 {
     if (m_failure)
         return;
@@ -30,17 +30,18 @@ void LoopFailureSink::keep(runtime::FatalFailure failure)
     g_main_loop_quit(m_loop);
 }
 
-void run_in_main_loop(char const* where, std::function<void()> const& body, std::function<void()> const& when_failed) noexcept
+void guard_loop_callback(char const* where, std::function<void()> const& body,
+    std::function<void()> const& when_failed) noexcept
 {
-    auto* sink = t_sink;
-    if (!sink)
+    auto* failures = t_failures;
+    if (!failures)
         return runtime::guarded(where, body);
     auto failure = runtime::guarded(where, [&] { return runtime::catch_failure(body); });
     if (!failure)
         return;
     if (when_failed)
         runtime::guarded(where, when_failed);
-    sink->keep(std::move(*failure));
+    failures->keep(std::move(*failure));
 }
 
 }

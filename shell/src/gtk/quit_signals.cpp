@@ -12,7 +12,7 @@ namespace shoji::gtk {
 QuitSignals::QuitSignals(std::function<void()> on_quit)
 {
     for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
-        m_sources.push_back(g_unix_signal_add_full(G_PRIORITY_DEFAULT, signal, run_source_function,
+        m_sources.push_back(g_unix_signal_add_full(G_PRIORITY_DEFAULT, signal, on_source_dispatch_cb,
             give_source_function({ "on_quit_signal", on_quit, G_SOURCE_CONTINUE }), destroy_source_function));
     }
     // Taken once GLib's handlers are in place: a signal from now on reaches them.
