@@ -155,6 +155,10 @@ class ShellProbe(unittest.TestCase):
     def test_the_file_system_is_out_of_reach(self):
         self.assertEqual(self.report("fileFetch"), {"fetched": False})
 
+    def test_a_command_call_dropped_unanswered_still_ends_with_an_error(self):
+        self.assertEqual(self.report("droppedCall"), {"rejected": True})
+        self.assertIn(WRONG_KEY_LINE, self.session.program_errors())
+
     def test_closing_the_window_ends_the_process_with_status_0(self):
         self.report("done")
         self.assertTrue(self.closed, "the window manager could not close the window")

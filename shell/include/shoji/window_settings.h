@@ -57,6 +57,8 @@ struct WindowSettings {
     bool create { true };                                     // create
     WindowUrl url {};                                         // url
     std::optional<std::string> user_agent;                    // userAgent
+    // Context data only: the window takes and ignores every drop whatever this says
+    // (the web view's own handling would load a dropped link or file as its page).
     bool drag_drop_enabled { true };                          // dragDropEnabled
     bool center { false };                                    // center
     std::optional<double> x;                                  // x

@@ -48,6 +48,8 @@ std::optional<std::string> origin_of(std::string_view address)
         return std::nullopt;
     auto host = to_ascii_lowercase(authority);
     for (auto [name, port] : default_ports) {
+        // Compared piece by piece, not against `":" + std::string(port)`: g++ 12 at -O3
+        // takes that concatenation for an overlapping copy (-Wrestrict) and fails the build.
         std::string_view rest = host;
         if (scheme == name && rest.ends_with(port) && rest.substr(0, rest.size() - port.size()).ends_with(':'))
             host.resize(rest.size() - port.size() - 1);

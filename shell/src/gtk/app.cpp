@@ -3,7 +3,7 @@
 #include "app_window.h"
 #include "callback_data.h"
 #include "command_transport.h"
-#include "main_loop_guard.h"
+#include "loop_guard.h"
 #include "navigation_rule.h"
 #include "page_scheme.h"
 #include "page_script_list.h"
@@ -26,6 +26,10 @@
 namespace shoji::gtk {
 
 namespace {
+
+// What a request of the page scheme or of a plugin's scheme that a failure leaves
+// unanswered is finished with.
+constexpr char unanswered_request[] = "the request could not be answered";
 
 struct PluginScheme {
     App* app;
@@ -66,50 +70,44 @@ std::string start_url_of(WindowSettings const& settings, BuildSettings const& bu
 
 }
 
-void App::answer_scheme_request(char const* where, WebKitURISchemeRequest* request, std::function<void()> const& answer)
+void App::on_page_scheme_request_cb(WebKitURISchemeRequest* request, gpointer app)
 {
-    // The answer is the body's last step: a failure comes before it.
-    run_in_main_loop(where, answer, [request] { finish_scheme_request_with_error(request, "the request could not be answered"); });
-}
-
-void App::on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app)
-{
-    answer_scheme_request("on_page_scheme_request", request, [&] {
+    guard_loop_callback("on_page_scheme_request", [&] {
+        PendingSchemeRequest pending(request, unanswered_request);
         char const* path = webkit_uri_scheme_request_get_path(request);
-        finish_scheme_request(request, answer_page_path(path ? path : "", static_cast<App*>(app)->m_context.assets.get()));
+        pending.finish(answer_page_path(path ? path : "", CallbackData<App>::of(app).m_context.assets.get()));
     });
 }
 
-void App::on_command_scheme_request(WebKitURISchemeRequest* request, gpointer data)
+void App::on_command_scheme_request_cb(WebKitURISchemeRequest* request, gpointer data)
 {
-    // The request is finished by the call's answer, or with an error when the call
-    // is dropped, as a failure drops it.
-    run_in_main_loop("on_command_scheme_request", [&] {
-        auto* app = static_cast<App*>(data);
-        serve_command_scheme_request(app->m_dispatch, app->webview_for(webkit_uri_scheme_request_get_web_view(request)), request);
+    guard_loop_callback("on_command_scheme_request", [&] {
+        auto& app = CallbackData<App>::of(data);
+        serve_command_scheme_request(app.m_dispatch, app.webview_for(webkit_uri_scheme_request_get_web_view(request)), request);
     });
 }
 
-void App::on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer data)
+void App::on_plugin_scheme_request_cb(WebKitURISchemeRequest* request, gpointer data)
 {
-    answer_scheme_request("on_plugin_scheme_request", request, [&] {
+    guard_loop_callback("on_plugin_scheme_request", [&] {
+        PendingSchemeRequest pending(request, unanswered_request);
         auto& scheme = CallbackData<PluginScheme>::of(data);
         WebviewRef webview = scheme.app->webview_for(webkit_uri_scheme_request_get_web_view(request));
         // A handler is never given part of a body for the whole.
         auto read = read_scheme_request(request);
         if (read.is_error()) {
             runtime::write_diagnostic_line("shoji: " + read.error().display() + "\n");
-            finish_scheme_request_with_error(request, "the request's body could not be read");
+            pending.finish_with_error("the request's body could not be read");
             return;
         }
-        finish_scheme_request(request, scheme.handler(webview, read.release_value()));
+        pending.finish(scheme.handler(webview, read.release_value()));
     });
 }
 
 gboolean App::on_loop_ready_cb(gpointer data)
 {
-    auto* app = static_cast<App*>(data);
-    run_in_main_loop("on_loop_ready", [app] { app->run_loop_ready(); });
+    auto& app = CallbackData<App>::of(data);
+    guard_loop_callback("on_loop_ready", [&app] { app.run_loop_ready(); });
     return G_SOURCE_REMOVE;
 }
 
@@ -186,18 +184,17 @@ runtime::Result<void> App::build()
     return {};
 }
 
-int App::run()
+void App::run()
 {
     if (m_quit_requested)
-        return 0;
+        return;
     m_running = true;
     g_idle_add(on_loop_ready_cb, this);
-    LoopFailureSink failures(m_loop.get());
+    LoopFailures failures(m_loop.get());
     g_main_loop_run(m_loop.get());
     m_running = false;
     if (auto failure = failures.take())
         runtime::resume_failure(std::move(*failure));
-    return 0;
 }
 
 void App::quit()
@@ -272,9 +269,8 @@ runtime::Result<void> App::ensure_web_context()
     // and the web process holds more.
     webkit_web_context_set_cache_model(m_web_context.get(), WEBKIT_CACHE_MODEL_WEB_BROWSER);
     // Given this App with nothing to release: it outlives the callbacks (see app.h).
-    register_scheme(m_web_context.get(), page_scheme, on_page_scheme_request, this, nullptr);
-    register_scheme(m_web_context.get(), command_scheme, on_command_scheme_request, this, nullptr);
-    // The app has no downloads.
+    register_scheme(m_web_context.get(), page_scheme, on_page_scheme_request_cb, this, nullptr);
+    register_scheme(m_web_context.get(), command_scheme, on_command_scheme_request_cb, this, nullptr);
     refuse_downloads(m_web_context.get());
     return register_plugin_schemes();
 }
@@ -288,7 +284,7 @@ runtime::Result<void> App::register_plugin_schemes()
                 return runtime::Error::from_message("the URI scheme " + name + " of plugin " + std::string(plugin->name())
                     + " is already registered");
             taken.push_back(name);
-            register_scheme(m_web_context.get(), name, on_plugin_scheme_request,
+            register_scheme(m_web_context.get(), name, on_plugin_scheme_request_cb,
                 CallbackData<PluginScheme>::give(std::make_unique<PluginScheme>(this, handler)), CallbackData<PluginScheme>::destroy);
         }
     }
@@ -316,7 +312,7 @@ runtime::Result<void> App::create_windows()
         auto pages = app_pages_for(start_url, m_context.settings.build);
         WindowInputs inputs { settings, icon ? &*icon : nullptr, m_web_context.get(), scripts, start_url, pages, m_dispatch,
             m_top_frame_key };
-        auto window = TRY(create_app_window(*this, inputs));
+        auto window = create_app_window(*this, inputs);
         m_windows.push_back(window);
         for (auto& plugin : m_plugins) {
             plugin->description().window_ready_hook(window);

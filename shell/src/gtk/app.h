@@ -46,11 +46,11 @@ public:
     runtime::Result<void> build();
 
     // Runs the GLib main loop on this thread. Once the loop is ready the windows are
-    // made; returns the exit code once the last window has closed or a quit signal
-    // came (at once, when one came before). A fatal failure in a callback of the loop
+    // made; returns once the last window has closed or a quit signal came (at once,
+    // when one came before). A fatal failure in a callback of the loop
     // (the setup failure among them) is reported at once and travels on from here
     // after the loop has stopped.
-    int run();
+    void run();
 
     // Hands `event` to every plugin's event hook, in list order.
     void send_event(AppEvent const& event);
@@ -60,14 +60,10 @@ private:
     void notify_page_load(Webview& webview, PageLoadNotice const& notice) override;
     void window_destroyed(AppWindow& window) override;
 
-    static void on_page_scheme_request(WebKitURISchemeRequest* request, gpointer app);
-    static void on_command_scheme_request(WebKitURISchemeRequest* request, gpointer app);
-    static void on_plugin_scheme_request(WebKitURISchemeRequest* request, gpointer scheme);
+    static void on_page_scheme_request_cb(WebKitURISchemeRequest* request, gpointer app);
+    static void on_command_scheme_request_cb(WebKitURISchemeRequest* request, gpointer app);
+    static void on_plugin_scheme_request_cb(WebKitURISchemeRequest* request, gpointer scheme);
     static gboolean on_loop_ready_cb(gpointer app);
-    // Answers a request of one of the app's schemes in the loop's guard; one that a
-    // failure leaves unanswered is finished with an error first.
-    static void answer_scheme_request(char const* where, WebKitURISchemeRequest* request,
-        std::function<void()> const& answer);
 
     // The system's quit request leaves the loop as the last window's closing does,
     // without an exit request that could be refused; one that comes before the loop

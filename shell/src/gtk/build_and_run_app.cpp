@@ -18,10 +18,11 @@ runtime::Result<void> build_and_run_app(AppBuilder builder, AppContext context)
     if (!gtk_init_check(nullptr, nullptr))
         return runtime::Error("GtkInit(\"cannot open the display\")", "GTK cannot open the display");
 
-    int exit_code = app->run();
-    app->send_event(AppEvent { AppEvent::Kind::Exit, exit_code });
+    app->run();
+    // Nothing ends the run with another status: every failure has travelled out of run().
+    app->send_event(AppEvent { AppEvent::Kind::Exit, 0 });
     app.reset();
-    runtime::exit_process(exit_code);
+    runtime::exit_process(0);
 }
 
 }

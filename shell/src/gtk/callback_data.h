@@ -12,7 +12,9 @@ namespace shoji::gtk {
 // object over as the user data, and the registration's destroy notify (`destroy`,
 // or `destroy_closure` for a signal) deletes it once GLib lets the callback go. A
 // callback that GLib calls exactly once and without a destroy notify (the ready
-// callback of an asynchronous call) takes the object back with `take` instead.
+// callback of an asynchronous call) takes the object back with `take` instead. Every
+// callback reads its user data through `of`, also one given an object that outlives
+// it and that nothing destroys (the App).
 template<typename T>
 struct CallbackData {
     [[nodiscard]] static gpointer give(std::unique_ptr<T> data) { return data.release(); }

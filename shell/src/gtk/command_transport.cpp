@@ -1,8 +1,7 @@
 #include "command_transport.h"
 
 #include "callback_data.h"
-#include "gref_ptr.h"
-#include "main_loop_guard.h"
+#include "loop_guard.h"
 #include "main_thread.h"
 #include "page_script_list.h"
 #include "scheme_request.h"
@@ -14,55 +13,22 @@ namespace shoji::gtk {
 
 namespace {
 
-// One command-scheme request until it is finished: with the answer, or, when the
-// call is dropped or its answer never comes, with an error, so that no request is
-// left open. Finishing happens on the main thread, whichever thread answers.
-class PendingSchemeRequest {
-public:
-    explicit PendingSchemeRequest(WebKitURISchemeRequest* request)
-        : m_request(GRefPtr<WebKitURISchemeRequest>::retain(request))
-    {
-    }
-
-    ~PendingSchemeRequest()
-    {
-        if (!m_request)
-            return;
-        run_on_main_thread([request = std::move(m_request)] {
-            finish_scheme_request_with_error(request.get(), "the command call got no answer", G_IO_ERROR_CANCELLED);
-        });
-    }
-    PendingSchemeRequest(PendingSchemeRequest const&) = delete;
-    PendingSchemeRequest& operator=(PendingSchemeRequest const&) = delete;
-
-    void finish(SchemeResponse response)
-    {
-        run_on_main_thread([request = std::move(m_request), response = std::move(response)]() mutable {
-            finish_scheme_request(request.get(), std::move(response));
-        });
-    }
-
-private:
-    // Handed to the main thread with the answer; the last reference goes there too.
-    GRefPtr<WebKitURISchemeRequest> m_request;
-};
-
 struct MessageSignals {
     DispatchContext const& dispatch; // the App's, which outlives its web views' signals
     std::string top_frame_key;
     std::weak_ptr<AppWebview> webview;
 };
 
-void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+void on_command_message_received_cb(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
 {
-    run_in_main_loop("on_command_message_received", [&] {
-        auto* signals = static_cast<MessageSignals*>(data);
-        auto webview = signals->webview.lock();
+    guard_loop_callback("on_command_message_received", [&] {
+        auto& signals = CallbackData<MessageSignals>::of(data);
+        auto webview = signals.webview.lock();
         if (!webview || !webview->view())
             return;
         g_autofree char* message = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
         std::weak_ptr<AppWebview> target = webview;
-        answer_command_message(signals->dispatch, message ? message : "", signals->top_frame_key,
+        answer_command_message(signals.dispatch, message ? message : "", signals.top_frame_key,
             // The view's address is no witness: it can be another document's while the
             // one that posted is still running.
             std::string(top_frame_key_origin), webview,
@@ -81,7 +47,8 @@ void on_command_message_received(WebKitUserContentManager*, WebKitJavascriptResu
 
 void serve_command_scheme_request(DispatchContext const& context, WebviewRef webview, WebKitURISchemeRequest* request)
 {
-    auto pending = std::make_shared<PendingSchemeRequest>(request);
+    // Finished with an error when the call is dropped or its answer never comes.
+    auto pending = std::make_shared<PendingSchemeRequest>(request, "the command call got no answer", G_IO_ERROR_CANCELLED);
     // The core reads the body only when the head has passed, and before it returns.
     handle_command_scheme_request(context, read_scheme_request_head(request),
         [request] { return read_scheme_request_body(request); }, std::move(webview),
@@ -92,7 +59,7 @@ void register_command_message_handler(WebKitUserContentManager* content, std::sh
     DispatchContext const& context, std::string top_frame_key)
 {
     std::string signal = "script-message-received::" + std::string(message_channel_name);
-    connect_signal(content, signal.c_str(), G_CALLBACK(on_command_message_received),
+    connect_signal(content, signal.c_str(), G_CALLBACK(on_command_message_received_cb),
         std::make_unique<MessageSignals>(context, std::move(top_frame_key), webview));
     webkit_user_content_manager_register_script_message_handler(content, std::string(message_channel_name).c_str());
 }

@@ -2,7 +2,7 @@
 
 #include "callback_data.h"
 #include "gref_ptr.h"
-#include "main_loop_guard.h"
+#include "loop_guard.h"
 
 #include <runtime/error_stream.h>
 
@@ -43,7 +43,7 @@ using HeldNavigationRef = std::shared_ptr<HeldNavigation>;
 void on_sounds_started_cb(GObject* view, GAsyncResult* result, gpointer data)
 {
     auto held = CallbackData<HeldNavigationRef>::take(data);
-    run_in_main_loop("on_sounds_started", [&] {
+    guard_loop_callback("on_sounds_started", [&] {
         // A page that cannot answer (no script, no page-side definitions, gone) has
         // no sound to wait for: its navigation goes on either way.
         g_autoptr(GError) error = nullptr;
@@ -57,7 +57,7 @@ gboolean on_hold_time_limit_cb(gpointer data)
 {
     auto& held = *CallbackData<HeldNavigationRef>::of(data);
     held.time_limit = 0; // this source ends as it returns
-    run_in_main_loop("on_hold_time_limit", [&] {
+    guard_loop_callback("on_hold_time_limit", [&] {
         if (held.decision)
             runtime::write_diagnostic_line("the page's sounds had not started after " + std::to_string(longest_hold_ms)
                 + " ms; its navigation goes on\n");

@@ -2,7 +2,7 @@
 
 #include "callback_data.h"
 #include "gref_ptr.h"
-#include "main_loop_guard.h"
+#include "loop_guard.h"
 #include "navigation_hold.h"
 
 #include <runtime/error_stream.h>
@@ -14,7 +14,6 @@ namespace shoji::gtk {
 
 namespace {
 
-// Every refusal's line goes through here.
 void report_refusal(std::string_view what, char const* address)
 {
     runtime::write_diagnostic_line(refusal_line(what, address ? address : ""));
@@ -81,7 +80,7 @@ void go_on(WebKitWebView* view, WebKitPolicyDecision* decision)
 void on_frames_answer_cb(GObject* view, GAsyncResult* result, gpointer data)
 {
     auto decision = std::move(*CallbackData<GRefPtr<WebKitPolicyDecision>>::take(data));
-    run_in_main_loop(
+    guard_loop_callback(
         "on_frames_answer",
         [&] {
             g_autoptr(GError) error = nullptr;
@@ -134,14 +133,14 @@ Verdict decide_response(WebKitPolicyDecision* decision, ViewRule const& rule)
     return Verdict::Refused;
 }
 
-gboolean on_rule_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+gboolean on_rule_decide_policy_cb(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
         && type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
         return FALSE;
     // A rule that fails lets nothing through; its failure leaves the loop.
     auto verdict = Verdict::Refused;
-    run_in_main_loop("on_rule_decide_policy", [&] {
+    guard_loop_callback("on_rule_decide_policy", [&] {
         auto const& rule = rule_of(data);
         verdict = type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE ? decide_response(decision, rule)
                                                                : decide_action(view, decision, type, rule);
@@ -151,11 +150,11 @@ gboolean on_rule_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decisi
     return verdict == Verdict::Allowed ? FALSE : TRUE;
 }
 
-gboolean on_rule_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer data)
+gboolean on_rule_load_failed_cb(WebKitWebView*, WebKitLoadEvent, char* failing_uri, GError* error, gpointer data)
 {
     // No error page at an address that is not an app page: the document there stays.
     bool error_page = false;
-    run_in_main_loop("on_rule_load_failed", [&] {
+    guard_loop_callback("on_rule_load_failed", [&] {
         // WebKit's error page for an app page may stay: it comes at the page's address.
         error_page = failing_uri && rule_of(data).pages.contains(failing_uri);
         // A refused response has had its line.
@@ -165,11 +164,11 @@ gboolean on_rule_load_failed(WebKitWebView*, WebKitLoadEvent, char* failing_uri,
     return error_page ? FALSE : TRUE;
 }
 
-void on_rule_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+void on_rule_load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
     if (event != WEBKIT_LOAD_COMMITTED)
         return;
-    run_in_main_loop("on_rule_load_changed", [&] {
+    guard_loop_callback("on_rule_load_changed", [&] {
         auto& rule = rule_of(data);
         char const* uri = webkit_web_view_get_uri(view);
         if (uri && rule.pages.contains(uri)) {
@@ -184,19 +183,20 @@ void on_rule_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer d
 
 // Every new window comes here: a link's or form's for another window after its
 // new-window decision, window.open's without one. None is ever made.
-GtkWidget* on_rule_create(WebKitWebView*, WebKitNavigationAction* action, gpointer)
+GtkWidget* on_rule_create_cb(WebKitWebView*, WebKitNavigationAction* action, gpointer)
 {
-    run_in_main_loop("on_rule_create", [&] {
+    guard_loop_callback("on_rule_create", [&] {
         report_refusal(refused_window, webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     });
     return nullptr;
 }
 
-// Cancelled before the download picks its file, whatever its line's fate.
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer)
+// Cancelled before its line is written and outside the guard: whatever becomes of the
+// line (an unwritable stream, a failure), the download never picks its file.
+void on_download_started_cb(WebKitWebContext*, WebKitDownload* download, gpointer)
 {
     webkit_download_cancel(download);
-    run_in_main_loop("on_download_started", [&] {
+    guard_loop_callback("on_download_started", [&] {
         report_refusal(refused_download, webkit_uri_request_get_uri(webkit_download_get_request(download)));
     });
 }
@@ -209,15 +209,15 @@ void keep_to_app_pages(WebKitWebView* view, AppPages pages, std::string start_ur
     auto connect = [&](char const* signal, auto callback) {
         connect_signal(view, signal, G_CALLBACK(callback), std::make_unique<RuleSignals>(rule));
     };
-    connect("decide-policy", on_rule_decide_policy);
-    connect("load-failed", on_rule_load_failed);
-    connect("load-changed", on_rule_load_changed);
-    g_signal_connect(view, "create", G_CALLBACK(on_rule_create), nullptr);
+    connect("decide-policy", on_rule_decide_policy_cb);
+    connect("load-failed", on_rule_load_failed_cb);
+    connect("load-changed", on_rule_load_changed_cb);
+    g_signal_connect(view, "create", G_CALLBACK(on_rule_create_cb), nullptr);
 }
 
 void refuse_downloads(WebKitWebContext* context)
 {
-    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
+    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started_cb), nullptr);
 }
 
 }

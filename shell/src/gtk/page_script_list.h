@@ -46,9 +46,9 @@ std::string top_frame_key_script(std::string_view key);
 
 // Every script a web view adds at document start, in this order: page-side
 // definitions, the top frame's key (with a command-call script; in the top-level
-// documents of `top_frame_key_origin` only), command-call
-// script, labels, core script, each plugin's page script (wrapped, in list order),
-// drag-region script, then the global page scripts. Empty scripts are left out.
+// documents of `top_frame_key_origin` only), command-call script, labels, core script,
+// each plugin's page script (wrapped, in list order), drag-region script, then the
+// global page scripts. Empty scripts are left out.
 std::vector<PageScript> page_script_list(ShellPageScripts const& shell, std::string_view labels,
     PluginList const& plugins, std::optional<GlobalPageScripts> const& global_scripts);
 

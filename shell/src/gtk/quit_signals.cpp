@@ -4,7 +4,6 @@
 
 #include <runtime/quit_signals.h>
 
-#include <csignal>
 #include <glib-unix.h>
 
 namespace shoji::gtk {
@@ -12,7 +11,7 @@ namespace shoji::gtk {
 QuitSignals::QuitSignals(std::function<void()> on_quit)
 {
     for (int signal : runtime::quit_signals) {
-        m_sources.push_back(g_unix_signal_add_full(G_PRIORITY_DEFAULT, signal, run_source_function,
+        m_sources.push_back(g_unix_signal_add_full(G_PRIORITY_DEFAULT, signal, on_source_dispatch_cb,
             give_source_function({ "on_quit_signal", on_quit, G_SOURCE_CONTINUE }), destroy_source_function));
     }
     // Taken once GLib's handlers are in place: a signal from now on reaches them.

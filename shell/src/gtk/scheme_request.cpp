@@ -3,8 +3,11 @@
 #include "callback_data.h"
 #include "gref_ptr.h"
 #include "input_stream.h"
+#include "main_thread.h"
 
 #include "core/ascii_case.h"
+
+#include <runtime/fatal.h>
 
 #include <libsoup/soup.h>
 
@@ -45,7 +48,9 @@ runtime::Result<SchemeRequest> read_scheme_request(WebKitURISchemeRequest* reque
     return SchemeRequest { std::move(head.url), std::move(head.method), std::move(head.headers), std::move(body) };
 }
 
-void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response)
+namespace {
+
+void answer_request(WebKitURISchemeRequest* request, SchemeResponse response)
 {
     auto length = gint64(response.body.size());
     // The bytes move into GLib's hands and are freed with the stream.
@@ -72,10 +77,37 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse respo
     webkit_uri_scheme_request_finish_with_response(request, answer.get());
 }
 
-void finish_scheme_request_with_error(WebKitURISchemeRequest* request, char const* message, GIOErrorEnum code)
+}
+
+PendingSchemeRequest::PendingSchemeRequest(WebKitURISchemeRequest* request, char const* unanswered,
+    GIOErrorEnum unanswered_code)
+    : m_request(GRefPtr<WebKitURISchemeRequest>::retain(request))
+    , m_unanswered(unanswered)
+    , m_unanswered_code(unanswered_code)
 {
-    g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, code, message);
-    webkit_uri_scheme_request_finish_error(request, error);
+}
+
+PendingSchemeRequest::~PendingSchemeRequest()
+{
+    if (!m_request)
+        return;
+    // Also while a failure unwinds the handler that held it, where nothing may escape.
+    runtime::guarded("on_scheme_request_dropped", [&] { finish_with_error(m_unanswered, m_unanswered_code); });
+}
+
+void PendingSchemeRequest::finish(SchemeResponse response)
+{
+    run_on_main_thread([request = std::move(m_request), response = std::move(response)]() mutable {
+        answer_request(request.get(), std::move(response));
+    });
+}
+
+void PendingSchemeRequest::finish_with_error(std::string message, GIOErrorEnum code)
+{
+    run_on_main_thread([request = std::move(m_request), message = std::move(message), code] {
+        g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, code, message.c_str());
+        webkit_uri_scheme_request_finish_error(request.get(), error);
+    });
 }
 
 }

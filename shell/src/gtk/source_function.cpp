@@ -1,7 +1,7 @@
 #include "source_function.h"
 
 #include "callback_data.h"
-#include "main_loop_guard.h"
+#include "loop_guard.h"
 
 #include <memory>
 
@@ -12,10 +12,10 @@ gpointer give_source_function(SourceFunction function)
     return CallbackData<SourceFunction>::give(std::make_unique<SourceFunction>(std::move(function)));
 }
 
-gboolean run_source_function(gpointer function)
+gboolean on_source_dispatch_cb(gpointer function)
 {
     auto& source = CallbackData<SourceFunction>::of(function);
-    run_in_main_loop(source.name, source.run);
+    guard_loop_callback(source.name, source.run);
     return source.then;
 }
 

@@ -14,13 +14,13 @@ struct SourceFunction {
 };
 
 // Hands `function` over as the user data of a source whose callback is
-// run_source_function and whose destroy notify is destroy_source_function: the
+// on_source_dispatch_cb and whose destroy notify is destroy_source_function: the
 // source owns it from then on.
 [[nodiscard]] gpointer give_source_function(SourceFunction function);
 
-// Runs the function in the main loop's guard (run_in_main_loop) and keeps or
-// removes the source as its `then` says.
-gboolean run_source_function(gpointer function);
+// Runs the function under guard_loop_callback and keeps or removes the source as its
+// `then` says.
+gboolean on_source_dispatch_cb(gpointer function);
 
 void destroy_source_function(gpointer function);
 

@@ -2,7 +2,7 @@
 
 #include "app_window.h"
 #include "callback_data.h"
-#include "main_loop_guard.h"
+#include "loop_guard.h"
 
 #include "core/recent_ends.h"
 
@@ -37,23 +37,23 @@ char const* reason_text(WebKitWebProcessTerminationReason reason)
     return "ended";
 }
 
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
+void on_web_process_terminated_cb(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data)
 {
-    auto* recovery = static_cast<Recovery*>(data);
-    run_in_main_loop("on_web_process_terminated", [&] {
-        auto window = recovery->window.lock();
+    auto& recovery = CallbackData<Recovery>::of(data);
+    guard_loop_callback("on_web_process_terminated", [&] {
+        auto window = recovery.window.lock();
         if (!window || !window->window())
             return;
         std::string const process = "the web process of the window \"" + std::string(window->label()) + "\"";
         runtime::write_diagnostic_line(process + " " + reason_text(reason) + "\n");
-        if (recovery->ends.note_end(RecentEnds::Clock::now()))
+        if (recovery.ends.note_end(RecentEnds::Clock::now()))
             runtime::fail(process + " ended " + std::to_string(ends_before_giving_up) + " times within a minute");
         // A reload starts a new web process; a view that never had a page gets its first.
         char const* uri = webkit_web_view_get_uri(view);
         if (uri && *uri)
             webkit_web_view_reload(view);
         else
-            webkit_web_view_load_uri(view, recovery->start_url.c_str());
+            webkit_web_view_load_uri(view, recovery.start_url.c_str());
     });
 }
 
@@ -61,7 +61,7 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
 
 void recover_web_process(std::shared_ptr<AppWindow> const& window, std::string start_url)
 {
-    connect_signal(window->webview()->view(), "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+    connect_signal(window->webview()->view(), "web-process-terminated", G_CALLBACK(on_web_process_terminated_cb),
         std::make_unique<Recovery>(window, std::move(start_url)));
 }
 

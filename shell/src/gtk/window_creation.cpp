@@ -2,7 +2,7 @@
 
 #include "callback_data.h"
 #include "command_transport.h"
-#include "main_loop_guard.h"
+#include "loop_guard.h"
 #include "navigation_rule.h"
 #include "web_process_recovery.h"
 #include "window_icon.h"
@@ -29,28 +29,28 @@ void connect(gpointer instance, char const* signal, Callback callback, WindowHos
     connect_signal(instance, signal, G_CALLBACK(callback), std::make_unique<WindowSignals>(&host, window));
 }
 
-gboolean on_window_delete(GtkWidget*, GdkEvent*, gpointer)
+gboolean on_window_delete_cb(GtkWidget*, GdkEvent*, gpointer)
 {
     // The close request is never cancelled: GTK destroys the window.
     return runtime::guarded("on_window_delete", [] { return gboolean(FALSE); });
 }
 
-void on_window_destroy(GtkWidget*, gpointer data)
+void on_window_destroy_cb(GtkWidget*, gpointer data)
 {
-    auto* signals = static_cast<WindowSignals*>(data);
-    run_in_main_loop("on_window_destroy", [signals] {
-        if (auto window = signals->window.lock())
-            signals->host->window_destroyed(*window);
+    auto& signals = CallbackData<WindowSignals>::of(data);
+    guard_loop_callback("on_window_destroy", [&signals] {
+        if (auto window = signals.window.lock())
+            signals.host->window_destroyed(*window);
     });
 }
 
-void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
+void on_webview_load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointer data)
 {
     if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_FINISHED)
         return;
-    auto* signals = static_cast<WindowSignals*>(data);
-    run_in_main_loop("on_webview_load_changed", [&] {
-        auto window = signals->window.lock();
+    auto& signals = CallbackData<WindowSignals>::of(data);
+    guard_loop_callback("on_webview_load_changed", [&] {
+        auto window = signals.window.lock();
         if (!window)
             return;
         char const* uri = webkit_web_view_get_uri(view);
@@ -58,13 +58,13 @@ void on_webview_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointe
             event == WEBKIT_LOAD_STARTED ? PageLoadNotice::Event::Started : PageLoadNotice::Event::Finished,
             uri ? uri : "",
         };
-        signals->host->notify_page_load(*window->webview(), notice);
+        signals.host->notify_page_load(*window->webview(), notice);
     });
 }
 
 // A drop on the window is taken and ignored: nothing in the shell takes drops, and
 // the web view's own handling would load a dropped link or file as the window's page.
-gboolean on_window_drag_motion(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer)
+gboolean on_window_drag_motion_cb(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer)
 {
     return runtime::guarded("on_window_drag_motion", [&] {
         gdk_drag_status(context, GDK_ACTION_COPY, time);
@@ -72,7 +72,7 @@ gboolean on_window_drag_motion(GtkWidget*, GdkDragContext* context, gint, gint, 
     });
 }
 
-gboolean on_window_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer)
+gboolean on_window_drag_drop_cb(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer)
 {
     return runtime::guarded("on_window_drag_drop", [&] {
         gtk_drag_finish(context, FALSE, FALSE, time);
@@ -86,8 +86,8 @@ void take_and_ignore_drops(GtkWindow* window, WebKitWebView* view)
     // is realized or mapped.
     gtk_drag_dest_unset(GTK_WIDGET(view));
     gtk_drag_dest_set(GTK_WIDGET(window), GtkDestDefaults(0), nullptr, 0, GDK_ACTION_COPY);
-    g_signal_connect(window, "drag-motion", G_CALLBACK(on_window_drag_motion), nullptr);
-    g_signal_connect(window, "drag-drop", G_CALLBACK(on_window_drag_drop), nullptr);
+    g_signal_connect(window, "drag-motion", G_CALLBACK(on_window_drag_motion_cb), nullptr);
+    g_signal_connect(window, "drag-drop", G_CALLBACK(on_window_drag_drop_cb), nullptr);
 }
 
 GRefPtr<WebKitUserContentManager> make_content_manager(std::vector<PageScript> const& scripts)
@@ -207,7 +207,7 @@ GtkWindow* make_window(WindowInputs const& inputs)
 
 }
 
-runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, WindowInputs const& inputs)
+std::shared_ptr<AppWindow> create_app_window(WindowHost& host, WindowInputs const& inputs)
 {
     auto const& settings = inputs.settings;
     auto content = make_content_manager(inputs.page_scripts);
@@ -220,14 +220,14 @@ runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, 
     auto app_window = std::make_shared<AppWindow>(settings.label, window, webview);
     register_command_message_handler(content.get(), webview, inputs.dispatch, std::string(inputs.top_frame_key));
 
-    g_signal_connect(window, "delete-event", G_CALLBACK(on_window_delete), nullptr);
-    connect(window, "destroy", on_window_destroy, host, app_window);
+    g_signal_connect(window, "delete-event", G_CALLBACK(on_window_delete_cb), nullptr);
+    connect(window, "destroy", on_window_destroy_cb, host, app_window);
     keep_to_app_pages(view, inputs.app_pages, inputs.start_url, [&host, weak = std::weak_ptr(app_window)](std::string_view url) {
         // A window that is gone has no plugins to ask.
         auto shown = weak.lock();
         return !shown || host.allow_navigation(*shown->webview(), url);
     });
-    connect(view, "load-changed", on_webview_load_changed, host, app_window);
+    connect(view, "load-changed", on_webview_load_changed_cb, host, app_window);
     recover_web_process(app_window, inputs.start_url);
 
     webkit_web_view_load_uri(view, inputs.start_url.c_str());

@@ -34,6 +34,6 @@ struct WindowInputs {
 
 // Makes the window of `inputs.settings` with its web view and loads the start page.
 // The window reports to `host`.
-runtime::Result<std::shared_ptr<AppWindow>> create_app_window(WindowHost& host, WindowInputs const& inputs);
+std::shared_ptr<AppWindow> create_app_window(WindowHost& host, WindowInputs const& inputs);
 
 }
