@@ -1,5 +1,6 @@
 """scripts/install-deps on a machine without dpkg-query: it names the Debian packages
-the project expects, installs none, and goes on to the npm packages.
+the project expects (and those of a further list it is given), installs none, and
+goes on to the npm packages.
 
     install_deps_test.py SOURCE_FOLDER
 """
@@ -36,6 +37,15 @@ class WithoutDpkg(unittest.TestCase):
             self.assertIn(package, result.stderr)
         with open(calls) as made:
             self.assertEqual(made.read().splitlines(), ["npm ci --no-audit --no-fund"])
+
+        # A further list, named from the caller's folder, adds its packages.
+        with open(os.path.join(machine.folder, "more-packages"), "w") as more:
+            more.write("# beside the project's own\nclang-16\n")
+        result = subprocess.run([os.path.join(checkout, "scripts", "install-deps"), "more-packages"],
+                                env=machine.env(), cwd=machine.folder, capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("clang-16", result.stderr)
+        self.assertIn("libwebkit2gtk-4.1-dev", result.stderr)
 
 
 if __name__ == "__main__":
