@@ -1,9 +1,16 @@
 // The shell's command-call script: window.__shoji_internal.invoke(cmd, args, options)
 // posts one call to the command scheme and answers the returned promise through the
-// continuations named in the call. When the scheme cannot be reached at all, this
-// call and every later one go over the fallback message channel instead. Every call
-// carries this run's invoke key; on the message channel, a call of the top-level
-// document also carries the key that only that document is given.
+// continuations named in the call. When the scheme cannot be reached at all, the
+// calls go over the fallback message channel instead. Every call carries this run's
+// invoke key; on the message channel, a call of the top-level document also carries
+// the key that only that document is given.
+//
+// A call is sent once, on one channel, and never again: a request that fails may
+// have reached the shell first (a document that leaves, or that document.open
+// stops, cancels its loads while their answers are on the way), so its call fails
+// instead. Which channel carries a call is settled before it is sent, by a request
+// that runs nothing (the scheme answers OPTIONS alone): this document's first call
+// asks, and so does the first call after a failed one.
 (function () {
     "use strict";
     var internal = window.__shoji_internal;
@@ -29,7 +36,9 @@
     var topFrameKey = internal.topFrameKey;
     delete internal.topFrameKey;
     var commandUrl = __SHOJI_COMMAND_URL__;
-    var overMessages = false;
+    // Whether the scheme answers: true or false, a promise of that while it is asked,
+    // or null when the next call is to ask.
+    var schemeAnswers = null;
 
     function isBytes(args) {
         return args instanceof ArrayBuffer || ArrayBuffer.isView(args);
@@ -115,10 +124,39 @@
             return readBody(response).then(function (value) {
                 continuation(ok ? call.callback : call.error)(value);
             });
-        }, function () {
-            // No answer came at all: the scheme is out of reach, so the message channel carries the calls.
-            overMessages = true;
-            postMessage(call);
+        }, function (reason) {
+            // Whether the scheme still answers is asked again before the next call is sent.
+            if (schemeAnswers === true) schemeAnswers = null;
+            throw reason;
+        }).catch(function (reason) {
+            continuation(call.error)("the command call got no answer: " + String(reason));
+        });
+    }
+
+    function askScheme() {
+        var init = create(null);
+        init.method = "OPTIONS";
+        var asking = nativeFetch(commandUrl, init).then(function () { return true; }, function () { return false; });
+        schemeAnswers = asking;
+        asking.then(function (answers) {
+            if (schemeAnswers === asking) schemeAnswers = answers;
+        });
+    }
+
+    function sendOn(schemeAnswered, call) {
+        if (schemeAnswered) postRequest(call);
+        else postMessage(call);
+    }
+
+    // At once when it is known whether the scheme answers, else once it has been asked.
+    function send(call) {
+        if (schemeAnswers === null) askScheme();
+        if (schemeAnswers === true || schemeAnswers === false) {
+            sendOn(schemeAnswers, call);
+            return;
+        }
+        schemeAnswers.then(function (answers) {
+            sendOn(answers, call);
         }).catch(function (reason) {
             continuation(call.error)(String(reason));
         });
@@ -138,8 +176,7 @@
             }, true);
             call.callback = callback;
             call.error = error;
-            if (overMessages) postMessage(call);
-            else postRequest(call);
+            send(call);
         });
     }
 

@@ -1,7 +1,7 @@
 // The shell's page scripts in Chromium, in the order a page gets them: the command-call
-// script sends each call to the command scheme (or, once that cannot be reached, to the
-// message channel) and settles the promise with the answer; the page API and the link
-// plugin's page API name the commands their helpers send.
+// script sends each call once, to the command scheme (or, when that cannot be reached,
+// to the message channel), and settles the promise with the answer; the page API and
+// the link plugin's page API name the commands their helpers send.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
@@ -23,13 +23,21 @@ const core = await script('core.js');
 const pageApi = await script('page_api.js');
 const linkPluginApi = await script('link_plugin_api.js');
 
-// Stands in for the host: fetch() to the command scheme is answered from window.__answers
-// (by command name), and the message channel records what it is sent.
+// Stands in for the host: a call to the command scheme is answered from window.__answers
+// (by command name), the scheme's OPTIONS request unless window.__schemeOut is set, and
+// the message channel records what it is sent (and fails it with window.__failMessages).
 const host = `
     window.__requests = [];
+    window.__probes = 0;
     window.__messages = [];
     window.__answers = {};
+    window.__schemeOut = false;
     window.fetch = async function (url, init) {
+        if (init.method === 'OPTIONS') {
+            window.__probes++;
+            if (window.__schemeOut) throw new TypeError('Load failed');
+            return new Response(null, { status: 200 });
+        }
         const headers = init.headers;
         const body = typeof init.body === 'string' ? init.body : Array.from(init.body);
         window.__requests.push({ url: url, method: init.method, headers: headers, body: body });
@@ -37,7 +45,12 @@ const host = `
         if (!answer) throw new TypeError('Load failed');
         return new Response(answer.body, { status: 200, headers: { 'content-type': answer.type, 'Shoji-Response': answer.status } });
     };
-    window.webkit = { messageHandlers: { shojiIpc: { postMessage: function (text) { window.__messages.push(JSON.parse(text)); } } } };
+    window.webkit = { messageHandlers: { shojiIpc: { postMessage: function (text) {
+        const message = JSON.parse(text);
+        window.__messages.push(message);
+        // Told to, the channel fails each call, so that a page awaiting one goes on.
+        if (window.__failMessages) setTimeout(() => window['_' + message.error]('posted on the message channel'));
+    } } } };
 `;
 
 let browser;
@@ -76,9 +89,11 @@ test('a call posts its name, key, continuations and JSON arguments and settles w
             raw: await settle(window.shoji.invoke('raw')),
             bytes: await settle(window.shoji.invoke('bytes', new Uint8Array([7, 8])).then((buffer) => [buffer instanceof ArrayBuffer, Array.from(new Uint8Array(buffer))])),
             requests: window.__requests,
+            probes: window.__probes,
             left: Object.keys(window).filter((name) => /^_\d+$/.test(name)).length,
         };
     });
+    assert.equal(outcome.probes, 1, 'the first call asked whether the scheme answers, for every later one');
     assert.deepEqual(outcome.greet, { ok: 'Hello, Ada!' });
     assert.deepEqual(outcome.open, { error: 'Scoped command argument at position 0 was found' });
     assert.deepEqual(outcome.raw, { error: 'plain words' });
@@ -101,10 +116,13 @@ test('a call posts its name, key, continuations and JSON arguments and settles w
     assert.equal(bytes.headers['Content-Type'], 'application/octet-stream');
 });
 
-test('when the scheme cannot be reached, this and later calls go over the message channel', async (t) => {
+test('when the scheme cannot be reached, the calls go over the message channel', async (t) => {
     const tab = await shellPage(t);
-    await tab.evaluate(() => { window.__first = window.shoji.invoke('greet', { name: 'Bob' }); });
-    // The call goes over the channel once its request has failed.
+    await tab.evaluate(() => {
+        window.__schemeOut = true;
+        window.__first = window.shoji.invoke('greet', { name: 'Bob' });
+    });
+    // The call goes over the channel once the scheme has not answered.
     await tab.waitForFunction(() => window.__messages.length > 0);
     const outcome = await tab.evaluate(async () => {
         const first = window.__first;
@@ -112,16 +130,18 @@ test('when the scheme cannot be reached, this and later calls go over the messag
         window['_' + message.callback]('Hello, Bob!');
         const second = window.shoji.invoke('plugin:window|title', new Uint8Array([1, 2]));
         const failed = second.then(() => 'resolved', (error) => error);
+        await new Promise((resolve) => { const wait = () => (window.__messages.length > 1 ? resolve() : setTimeout(wait, 10)); wait(); });
         const next = window.__messages[1];
         window['_' + next.error]('Command plugin:window|title not allowed by ACL');
         return {
             first: await first, failed: await failed, messages: window.__messages, requests: window.__requests.length,
-            keyLeft: Object.getOwnPropertyNames(window.__shoji_internal).includes('topFrameKey'),
+            probes: window.__probes, keyLeft: Object.getOwnPropertyNames(window.__shoji_internal).includes('topFrameKey'),
         };
     });
     assert.equal(outcome.first, 'Hello, Bob!');
     assert.equal(outcome.failed, 'Command plugin:window|title not allowed by ACL');
-    assert.equal(outcome.requests, 1, 'only the first call tried the scheme');
+    assert.deepEqual({ requests: outcome.requests, probes: outcome.probes }, { requests: 0, probes: 1 },
+        'no call tried the scheme, which was asked once');
     const [first, second] = outcome.messages;
     assert.deepEqual({ cmd: first.cmd, payload: first.payload, invokeKey: first.invokeKey, topFrameKey: first.topFrameKey },
         { cmd: 'greet', payload: '{"name":"Bob"}', invokeKey: key, topFrameKey });
@@ -149,8 +169,10 @@ test('a name or a header that the scheme cannot carry rejects the call before an
         const sentBefore = { requests: window.__requests.length, messages: window.__messages.length, continuations: continuations() };
         if (sentBefore.messages) return { overScheme, sentBefore };
         const stillOverScheme = await settle(window.shoji.invoke('greet'));
-        // The scheme fails once; from then on the calls go over the message channel.
+        // The scheme stops answering: a call fails, and the next one goes over the message channel.
         delete window.__answers.greet;
+        window.__schemeOut = true;
+        await window.shoji.invoke('greet').catch(() => {});
         window.shoji.invoke('greet');
         await new Promise((resolve) => { const wait = () => (window.__messages.length ? resolve() : setTimeout(wait, 10)); wait(); });
         const overMessages = await refused();
@@ -162,6 +184,37 @@ test('a name or a header that the scheme cannot carry rejects the call before an
     assert.deepEqual(outcome.stillOverScheme, { ok: 'Hello' }, 'a refused call does not take the scheme for out of reach');
     assert.deepEqual(outcome.overMessages, typeErrors);
     assert.deepEqual({ requests: outcome.requests, messages: outcome.messages }, { requests: 2, messages: 1 });
+});
+
+test('a call whose request fails is not sent again: it fails, and the next call asks again which channel to take', async (t) => {
+    const tab = await shellPage(t);
+    const outcome = await tab.evaluate(async () => {
+        const settle = (promise) => promise.then((ok) => ({ ok }), (error) => ({ error }));
+        const greeting = { body: '"Hello"', type: 'application/json', status: 'ok' };
+        const sent = () => ({ requests: window.__requests.length, probes: window.__probes, messages: window.__messages.length });
+        const steps = [];
+        window.__failMessages = true;
+        // One after another: an answered call, one whose request fails, and one once the scheme answers again.
+        window.__answers.greet = greeting;
+        steps.push([await settle(window.shoji.invoke('greet')), sent()]);
+        delete window.__answers.greet;
+        steps.push([await settle(window.shoji.invoke('greet')), sent()]);
+        window.__answers.greet = greeting;
+        steps.push([await settle(window.shoji.invoke('greet')), sent()]);
+        // Calls made together while the first one's request is on its way all take the scheme.
+        delete window.__answers.greet;
+        const together = await Promise.all([settle(window.shoji.invoke('greet')), settle(window.shoji.invoke('greet'))]);
+        steps.push([together, sent()]);
+        return { steps, left: Object.keys(window).filter((name) => /^_\d+$/.test(name)).length };
+    });
+    const failed = { error: 'the command call got no answer: TypeError: Load failed' };
+    assert.deepEqual(outcome.steps, [
+        [{ ok: 'Hello' }, { requests: 1, probes: 1, messages: 0 }],
+        [failed, { requests: 2, probes: 1, messages: 0 }],
+        [{ ok: 'Hello' }, { requests: 3, probes: 2, messages: 0 }],
+        [[failed, failed], { requests: 5, probes: 2, messages: 0 }],
+    ]);
+    assert.equal(outcome.left, 0, 'both continuations of every call are gone');
 });
 
 test('the page API names the app and window commands; the link plugin attaches its own', async (t) => {

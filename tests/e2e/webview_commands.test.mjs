@@ -32,6 +32,9 @@ const expected = {
     openRefused: { error: regexRefusal },
 };
 
+// A call whose request failed once the scheme had answered: it is never sent again.
+const blockedCall = 'the command call got no answer: TypeError: Load failed';
+
 const exactNames = ['.', '..', 'a/../b', '%2e', '?', '#', '', 'x'.repeat(10000)];
 
 // What a frame that is not one of the app's own pages gets over the command scheme:
@@ -41,6 +44,7 @@ const frameOutcome = {
     title: { error: 'Command plugin:window|title not allowed by ACL' },
     open: { error: 'Command plugin:shell|open not allowed by ACL' },
     forgedOrigin: { error: 'Command plugin:window|title not allowed by ACL' },
+    blocked: { error: blockedCall },
 };
 
 // Serves the framed page on 127.0.0.1: frame.html and the fixture's frame.js.
@@ -101,6 +105,7 @@ test('the page reaches greet, the gate and the built-in and link plugins over bo
 
     assert.equal(page.failure, undefined);
     assert.deepEqual(page.scripts, { shoji: 'object', shell: 'object' });
+    assert.deepEqual(page.blockedCall, { error: blockedCall }, 'the first call that the page\'s new policy blocks fails');
     for (const [name, outcome] of Object.entries(expected)) {
         assert.deepEqual(page[name], outcome, name);
         assert.deepEqual(page['fallback.' + name], outcome, 'fallback.' + name);

@@ -1,0 +1,80 @@
+"""A page's call runs at most once, whichever channel carries it, also when the page
+goes while the call is in flight: command-shell (the real shell; its command "slow"
+answers two seconds after it starts, and its link opener takes 300 ms) over
+tests/fixtures/command_page/leave.html, one run a part. The program prints a line
+for each run of a slow call and for each open.
+
+    calls_in_flight_test.py COMMAND_SHELL
+"""
+
+import collections
+import os
+import signal
+import sys
+import unittest
+
+from xsession import XSession, json_lines, wait_for, run_tests
+
+COMMAND_SHELL = os.path.abspath(sys.argv[1])
+PAGE = "shoji://localhost/leave.html"
+NO_ANSWER = {"error": "the command call got no answer: TypeError: Load failed"}
+
+
+def greeted(name):
+    return {"ok": "Hello, %s! You've been greeted from C++!" % name}
+
+
+class CallsInFlight(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.session = XSession()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.close()
+
+    def run_part(self, part):
+        """The page's report and what the program printed, once it has ended after the report."""
+        program = self.session.start_program([COMMAND_SHELL, "leave.html?" + part],
+                                             env=dict(self.session.env, TOLVAN_SLOW_OPENS="1"))
+        try:
+            wait_for(lambda: program.poll() is not None, 60)
+        finally:
+            if program.poll() is None:
+                os.killpg(program.pid, signal.SIGTERM)
+                program.wait(timeout=20)
+        lines = json_lines(self.session.program_output())
+        reports = [line["page"] for line in lines if "page" in line]
+        self.assertTrue(reports, "the page never reported:\n" + self.session.program_errors())
+        return reports[-1], lines
+
+    def test_a_slow_call_runs_once_when_its_page_goes_while_it_runs(self):
+        # How the page goes, and what it reports from where it lands. The written page
+        # stays and its calls fail: a call whose request is cut off is never sent again.
+        parts = {
+            "reload": {"greet": greeted("reload-again"), "location": PAGE + "?reload-again"},
+            "navigate": {"greet": greeted("navigate-again"), "location": PAGE + "?navigate-again"},
+            "write": {"written": [NO_ANSWER] * 5, "location": PAGE + "?write"},
+            # The scheme is out of reach: the message channel carries the calls, the report's too.
+            "channel": {"greet": greeted("channel-again"), "location": PAGE + "?channel-again"},
+        }
+        for part, report in parts.items():
+            with self.subTest(part=part):
+                page, lines = self.run_part(part)
+                runs = collections.Counter(line["slow"] for line in lines if "slow" in line)
+                self.assertEqual(runs, {"%s-%d" % (part, i): 1 for i in range(1, 6)})
+                self.assertEqual(page, report)
+
+    def test_links_open_once_when_the_page_navigates_while_they_open(self):
+        page, lines = self.run_part("links")
+
+        opens = collections.Counter(line["opening"] for line in lines if "opening" in line)
+        self.assertEqual([target for target, count in opens.items() if count > 1], [], "opened more than once")
+        # The page navigated once the first had begun to open; the one after it comes from the next page.
+        self.assertIn("https://example.com/1", opens)
+        self.assertIn("https://example.com/again", opens)
+        self.assertEqual(page, {"greet": greeted("links-again"), "location": PAGE + "?links-again", "open": {"ok": None}})
+
+
+if __name__ == "__main__":
+    run_tests()
