@@ -16,7 +16,7 @@ import sys
 import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
-from xsession import XSession, json_lines, wait_for, run_tests
+from xsession import PATIENCE, XSession, json_lines, run_tests
 
 PROBE, FIXTURE, SOUNDS = sys.argv[1:4]
 IDENTIFIER = "com.mirkal.shell-probe"
@@ -44,6 +44,14 @@ def each_plugin(*events):
     return [(event, plugin) for event in events for plugin in ("probe", "probe2")]
 
 
+def reported(lines):
+    """What the lines report, the last line of a name counting."""
+    found = {}
+    for line in lines:
+        found.update(line)
+    return found
+
+
 class ShellProbe(unittest.TestCase):
     """One run over the fixture page: once the page has reported all it saw, its
     window is closed; each test looks at one part of what the run left."""
@@ -54,24 +62,24 @@ class ShellProbe(unittest.TestCase):
     def setUpClass(cls):
         cls.session = XSession()
         program = cls.session.start_program([PROBE, FIXTURE, "sounds=" + SOUNDS])
-        cls.done = bool(wait_for(lambda: any("done" in line for line in json_lines(cls.session.program_output())), 60))
-        cls.closed = cls.session.close_window("shell probe")
+        cls.done = bool(cls.session.wait_for_output(lambda lines: "done" in reported(lines), program))
+        # A program that ended has no window left to close.
+        cls.closed = program.poll() is None and cls.session.close_window("shell probe")
         try:
-            cls.status = program.wait(timeout=20)
+            cls.status = program.wait(timeout=PATIENCE)
         except subprocess.TimeoutExpired:
             cls.status = None
         cls.output = cls.session.program_output()
-        cls.reports = {}
-        for line in json_lines(cls.output):
-            cls.reports.update(line)
+        cls.reports = reported(json_lines(cls.output))
 
     @classmethod
     def tearDownClass(cls):
         cls.session.close()
 
     def report(self, name):
-        self.assertTrue(self.done, "the fixture page never finished:\n" + self.output + self.session.program_errors())
-        self.assertIn(name, self.reports)
+        # A check that never settles leaves out its own report, and the page's "done".
+        self.assertIn(name, self.reports, "no report of %s; the page %s:\n%s%s" % (
+            name, "finished" if self.done else "never finished", self.output, self.session.program_errors()))
         return self.reports[name]
 
     def test_plugins_are_set_up_in_order_with_their_settings(self):
@@ -113,7 +121,6 @@ class ShellProbe(unittest.TestCase):
                 result = self.report(name)
                 self.assertNotIn("error", result)
                 self.assertNotIn("rejected", result)
-                self.assertNotIn("timeout", result)
                 self.assertTrue(result.get("played"))
                 self.assertTrue(result.get("ended"), result)
 
@@ -160,7 +167,7 @@ class ShellProbe(unittest.TestCase):
         self.assertIn(WRONG_KEY_LINE, self.session.program_errors())
 
     def test_closing_the_window_ends_the_process_with_status_0(self):
-        self.report("done")
+        self.assertTrue(self.done, "the fixture page never finished:\n" + self.output + self.session.program_errors())
         self.assertTrue(self.closed, "the window manager could not close the window")
         self.assertEqual(self.status, 0, self.session.program_errors())
         lines = json_lines(self.output)
@@ -189,12 +196,12 @@ class ShellProbeEnds(unittest.TestCase):
 
     def assert_nothing_left(self, program):
         """No process of the run (the web view's own among them) outlives it."""
-        self.assertTrue(wait_for(lambda: not XSession.processes_left(program), 10), XSession.processes_left(program))
+        self.assertEqual(XSession.processes_outliving(program), [])
 
     def assert_one_report(self, program, marker, message):
         """The run ends with status 101 and the one report of the failure at the line
         marked `marker`, which travelled: no abort line."""
-        self.assertEqual(program.wait(timeout=60), 101, self.session.program_errors())
+        self.assertEqual(program.wait(timeout=PATIENCE), 101, self.session.program_errors())
         errors = self.session.program_errors()
         self.assertRegex(errors, r"(^|\n)thread 'main' panicked at tests/program/shell_probe\.cpp:%d:\d+:\n%s\n"
                          % (probe_line(marker), re.escape(message)))
@@ -208,7 +215,7 @@ class ShellProbeEnds(unittest.TestCase):
             with self.subTest(event):
                 program = self.start("--fail-at", event)
                 if event != "ready":
-                    self.assertIsNotNone(self.session.find_window("shell probe", timeout=60), self.session.program_errors())
+                    self.assertIsNotNone(self.session.find_window("shell probe"), self.session.program_errors())
                     self.assertTrue(self.session.close_window("shell probe"))
                 self.assert_one_report(program, "@event-failure", "the probe plugin fails at " + event)
                 # The failure ends the event's round at the failing plugin; no later event comes.
@@ -237,12 +244,10 @@ class ShellProbeEnds(unittest.TestCase):
         for stream, wrapper in streams:
             with self.subTest(stream):
                 program = self.session.start_program(wrapper + [PROBE, "--start", "channel.html?answer", FIXTURE])
-                reports = {}
-                def answered():
-                    for line in json_lines(self.session.program_output()):
-                        reports.update(line)
-                    return "answered" in reports or program.poll() is not None
-                wait_for(answered, 60)
+                # Each of the two reports comes by a request of its own, in either order.
+                self.session.wait_for_output(lambda lines: {"answered", "schemeBlocked"} <= reported(lines).keys(),
+                                             program)
+                reports = reported(json_lines(self.session.program_output()))
                 self.assertIsNone(program.poll(), self.session.program_errors())
                 # The page's calls went over the channel: the command scheme was out of its reach.
                 self.assertEqual(reports.get("schemeBlocked"), True)
@@ -252,15 +257,15 @@ class ShellProbeEnds(unittest.TestCase):
                     self.assertEqual(errors.count(MALFORMED_LINE), 8, errors)
                     self.assertEqual(errors.count(WRONG_KEY_LINE), 1, errors)
                 self.assertTrue(self.session.close_window("shell probe"))
-                self.assertEqual(program.wait(timeout=20), 0, self.session.program_errors())
+                self.assertEqual(program.wait(timeout=PATIENCE), 0, self.session.program_errors())
 
     def test_a_quit_signal_before_the_loop_runs_ends_the_run_normally(self):
-        # "start": before the shell has the builder, while the runtime holds the
-        # signals; "setup": in a plugin's setup, once the shell's handlers have them.
+        # "start": before the shell has the builder; "setup": in a plugin's setup,
+        # inside the shell's build. The runtime holds the signal for the loop in both.
         for when in ("start", "setup"):
             with self.subTest(when):
                 program = self.start("--quit-at", when)
-                self.assertEqual(program.wait(timeout=60), 0, self.session.program_errors())
+                self.assertEqual(program.wait(timeout=PATIENCE), 0, self.session.program_errors())
                 output = self.session.program_output()
                 self.assertEqual(events_seen(output), each_plugin("exit"))
                 self.assertFalse(any("returned" in line for line in json_lines(output)))
@@ -270,9 +275,9 @@ class ShellProbeEnds(unittest.TestCase):
     def test_a_quit_signal_with_two_windows_open_ends_like_the_last_window_closing(self):
         program = self.start("--windows", "2")
         for title in ("shell probe", "shell probe 2"):
-            self.assertIsNotNone(self.session.find_window(title, timeout=60), self.session.program_errors())
+            self.assertIsNotNone(self.session.find_window(title), self.session.program_errors())
         os.kill(XSession.program_pid(program, PROBE), signal.SIGTERM)
-        self.assertEqual(program.wait(timeout=20), 0, self.session.program_errors())
+        self.assertEqual(program.wait(timeout=PATIENCE), 0, self.session.program_errors())
         # No exit request, which a handler could refuse: the exit event, to both plugins.
         self.assertEqual(events_seen(self.session.program_output()), each_plugin("ready", "exit"))
         self.assert_nothing_left(program)

@@ -1,7 +1,11 @@
 """A private X session for program tests: Xvfb on a free display with openbox as
-the window manager, and the program under test in a session bus of its own.
-Everything started here is ended when the session closes, so no process is left
-behind."""
+the window manager and an accessibility bus, and the program under test in a
+session bus of its own. Everything started here is ended when the session closes,
+so no process is left behind.
+
+A test waits for the event itself (a line the program wrote, a window mapped, a
+process ended), never for a fixed time; each wait's limit, PATIENCE unless a test
+needs another, is only a safety net for a program that hangs."""
 
 import collections
 import json
@@ -17,9 +21,15 @@ from PIL import Image, ImageGrab
 SCREEN = "1920x1080x24"
 # What a sanitized build writes when its leak check finds a leak or cannot run.
 LEAK_CHECK_FAILURE = "LeakSanitizer"
+# How long a test waits for any one event before it gives up: far beyond what the
+# event takes on a heavily loaded machine (a program's start-up there takes seconds),
+# and within the test's own CTest limit. Speed is measured by the benchmarks.
+PATIENCE = 90
+# The accessibility bus's launcher (at-spi2-core), which a desktop session runs.
+ACCESSIBILITY_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
-def wait_for(condition, timeout, interval=0.1):
+def wait_for(condition, timeout=PATIENCE, interval=0.1):
     """Polls `condition` until it returns something true; returns that, or None."""
     deadline = time.monotonic() + timeout
     while True:
@@ -89,17 +99,45 @@ class XSession:
         }
         for name in ("home", "data", "config", "cache", "runtime"):
             os.makedirs(self.path(name), mode=0o700, exist_ok=True)
-        if not wait_for(lambda: self.run(["xdpyinfo"]).returncode == 0, 30, 0.1):
+        if not wait_for(lambda: self.run(["xdpyinfo"]).returncode == 0, PATIENCE, 0.1):
             raise RuntimeError("Xvfb did not answer on " + self.display)
+        self._start_accessibility_bus()
         # openbox can give up on a display that is still busy starting: start it again.
         for _ in range(3):
             with open(self.path("openbox.log"), "ab") as log:
                 window_manager = self._start(["openbox"], env=self.env, stderr=log)
-            if wait_for(lambda: window_manager.poll() is not None or self._window_manager_ready(), 30, 0.2) \
+            if wait_for(lambda: window_manager.poll() is not None or self._window_manager_ready(), PATIENCE, 0.2) \
                     and window_manager.poll() is None:
                 return
         with open(self.path("openbox.log"), errors="replace") as log:
             raise RuntimeError("openbox did not start on " + self.display + ":\n" + log.read())
+
+    def _start_accessibility_bus(self):
+        """The accessibility bus, as a desktop session has one: there before any program
+        and ended with the session, with its launcher on the session's own bus. Without
+        it each program's web view starts one in the program's own session bus, and its
+        registry, started as the program ends, can outlive the program (seen under
+        load), which reads as a process the program left behind."""
+        if not os.path.exists(ACCESSIBILITY_BUS_LAUNCHER):
+            return  # no accessibility services here, so no program starts them either
+        desktop_bus = "unix:path=" + self.path("runtime", "desktop-bus")
+        env = dict(self.env, DBUS_SESSION_BUS_ADDRESS=desktop_bus)
+        read_end, write_end = os.pipe()
+        self._start(["dbus-daemon", "--session", "--nofork", "--address=" + desktop_bus,
+                     "--print-address=%d" % write_end], pass_fds=(write_end,), env=env)
+        os.close(write_end)
+        with os.fdopen(read_end) as printed:
+            if not printed.readline().strip():
+                raise RuntimeError("the desktop bus did not start")
+        # The launcher starts with the question, and answers once its bus is up.
+        asked = subprocess.run(["dbus-send", "--bus=" + desktop_bus, "--print-reply=literal",
+                                "--reply-timeout=%d" % (PATIENCE * 1000), "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                "org.a11y.Bus.GetAddress"], env=env, capture_output=True, text=True,
+                               timeout=PATIENCE + 10)
+        address = asked.stdout.strip()
+        if asked.returncode != 0 or not address:
+            raise RuntimeError("the accessibility bus did not start on %s: %s" % (self.display, asked.stderr))
+        self.env["AT_SPI_BUS_ADDRESS"] = address
 
     def path(self, *parts):
         return os.path.join(self.folder, *parts)
@@ -127,7 +165,7 @@ class XSession:
             return self._start(["dbus-run-session", "--"] + argv, env=env or self.env, stdout=stdout, stderr=stderr)
 
     @staticmethod
-    def program_pid(started, program, timeout=30):
+    def program_pid(started, program, timeout=PATIENCE):
         """The process id of `program` once start_program, which gave `started`, has
         started it."""
         executable = os.path.realpath(program)
@@ -146,6 +184,27 @@ class XSession:
         return [(process.pid, process.name) for process in processes()
                 if process.session == started.pid and process.state != "Z"]
 
+    @staticmethod
+    def processes_outliving(started, timeout=PATIENCE):
+        """Waits for every process of the session of `started` to end; the ones still
+        there after `timeout`, as processes_left gives them (none when all ended)."""
+        wait_for(lambda: not XSession.processes_left(started), timeout, 0.05)
+        return XSession.processes_left(started)
+
+    def wait_for_output(self, condition, program=None, timeout=PATIENCE):
+        """Waits until `condition`, given the JSON lines the program started last has
+        written on its standard output so far, returns something true, and returns
+        that; None when it does not before `timeout`, or before `program` ends."""
+        outcome = [None]
+
+        def settled():
+            # Whether it had ended is asked first, so that its last lines are read.
+            ended = program is not None and program.poll() is not None
+            outcome[0] = condition(json_lines(self.program_output()))
+            return outcome[0] or ended
+        wait_for(settled, timeout, 0.05)
+        return outcome[0] or None
+
     def program_output(self):
         with open(self.path("program.out"), encoding="utf-8", errors="replace") as out:
             return out.read()
@@ -160,7 +219,7 @@ class XSession:
         if os.path.exists(self.path("program.err")):
             self._earlier_errors.append(self.program_errors())
 
-    def find_window(self, title, timeout=30):
+    def find_window(self, title, timeout=PATIENCE):
         """The X window id of the window titled `title`, once it is mapped."""
         def search():
             found = self.run(["xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"])
@@ -201,9 +260,11 @@ class XSession:
         self.move(x, y)
         self.run(["xdotool", "click", "1"])
 
-    def close_window(self, title):
-        """A user's close: the window manager sends the window's close request."""
-        return self.run(["wmctrl", "-c", title]).returncode == 0
+    def close_window(self, title, timeout=PATIENCE):
+        """A user's close: the window manager sends the window titled `title` its close
+        request, once it manages the window (a window's page can run before then).
+        Whether the request was sent."""
+        return bool(wait_for(lambda: self.run(["wmctrl", "-F", "-c", title]).returncode == 0, timeout, 0.1))
 
     def close(self):
         # The last started first, the display last: a program ends on its quit signal
@@ -219,7 +280,7 @@ class XSession:
                     os.killpg(process.pid, ending)
                 except ProcessLookupError:
                     pass
-                wait_for(ended, 10)
+                wait_for(ended, 30)
             process.wait()
         # A sanitized build checks for leaks as each program ends; whatever the test
         # looked at, a leak fails it.

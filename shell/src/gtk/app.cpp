@@ -120,8 +120,6 @@ App::App(AppBuilder builder, AppContext context)
     , m_invocation_script(std::move(builder.invocation_script))
     , m_loop(GRefPtr<GMainLoop>::adopt(g_main_loop_new(nullptr, FALSE)))
 {
-    // First of all, so that a quit signal during the build ends the run normally.
-    m_quit_signals.emplace([this] { quit(); });
     // The shell's own plugins come first; a builder's plugin of the same name replaces one.
     auto plugins = builtin_plugins(m_context, window_directory());
     for (auto& plugin : m_plugins)
@@ -186,6 +184,11 @@ runtime::Result<void> App::build()
 
 void App::run()
 {
+    // Watched from here, not from the build: GLib hands a signal to the loop through
+    // its worker thread, so one that came during the build could still be on its way
+    // when the loop makes the windows. Until here the runtime holds them (where the
+    // program asked it to), and one it held ends the run now, before any window.
+    m_quit_signals.emplace([this] { quit(); });
     if (m_quit_requested)
         return;
     m_running = true;
