@@ -13,7 +13,7 @@ import signal
 import sys
 import unittest
 
-from xsession import XSession, json_lines, wait_for, run_tests
+from xsession import PATIENCE, XSession, json_lines, wait_for, run_tests
 
 COMMAND_SHELL = os.path.abspath(sys.argv[1])
 PAGE = "shoji://localhost/leave.html"
@@ -38,11 +38,11 @@ class CallsInFlight(unittest.TestCase):
         program = self.session.start_program([COMMAND_SHELL, "leave.html?" + part],
                                              env=dict(self.session.env, TOLVAN_SLOW_OPENS="1"))
         try:
-            wait_for(lambda: program.poll() is not None, 60)
+            wait_for(lambda: program.poll() is not None)
         finally:
             if program.poll() is None:
                 os.killpg(program.pid, signal.SIGTERM)
-                program.wait(timeout=20)
+                program.wait(timeout=PATIENCE)
         lines = json_lines(self.session.program_output())
         reports = [line["page"] for line in lines if "page" in line]
         self.assertTrue(reports, "the page never reported:\n" + self.session.program_errors())

@@ -17,7 +17,7 @@ import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
 from game_screen import TITLE, GameScreen
-from xsession import XSession, wait_for, run_tests
+from xsession import PATIENCE, XSession, wait_for, run_tests
 
 PROGRAM, SOURCE = sys.argv[1:3]
 # A locale the C library lacks: GTK warns of it on standard error as it starts, in
@@ -42,10 +42,10 @@ def run_without_display(arguments, data_home):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": data_home, "XDG_DATA_HOME": data_home,
            "NO_AT_BRIDGE": "1"}
     # With no display GTK stops before anything asks for a session bus.
-    return subprocess.run([PROGRAM] + arguments, env=env, capture_output=True, text=True, timeout=60)
+    return subprocess.run([PROGRAM] + arguments, env=env, capture_output=True, text=True, timeout=PATIENCE)
 
 
-def window_of(session, program, timeout=60):
+def window_of(session, program):
     """The mapped window of the program that start_program started as `program`,
     found by its process, not by its title, which stays out of WM_NAME where the
     locale is not UTF-8; None once the program has ended without one."""
@@ -55,13 +55,8 @@ def window_of(session, program, timeout=60):
         pid = XSession.program_pid(program, PROGRAM, timeout=0)
         found = session.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)]).stdout.split() if pid else []
         return found[0] if found else None
-    window = wait_for(search, timeout, 0.2)
+    window = wait_for(search, interval=0.2)
     return None if window == "ended" else window
-
-
-def nothing_left(started):
-    """No process of the run (the web view's own among them) outlives it."""
-    return wait_for(lambda: not XSession.processes_left(started), 10)
 
 
 class Ends(unittest.TestCase):
@@ -87,7 +82,7 @@ class Ends(unittest.TestCase):
             for error_stream in (True, False):
                 with self.subTest(error_stream=error_stream):
                     program = session.start_program([PROGRAM], env=env, error_stream=error_stream)
-                    self.assertEqual(program.wait(timeout=60), 101)
+                    self.assertEqual(program.wait(timeout=PATIENCE), 101)
                     errors = session.program_errors()
                     if error_stream:
                         self.assertRegex(errors, r"thread 'main' panicked at shell/src/gtk/\S+:\d+:\d+:\n"
@@ -100,11 +95,11 @@ class Ends(unittest.TestCase):
     def test_without_an_error_stream_descriptor_2_is_held_on_dev_null(self):
         with XSession() as session:
             program = session.start_program([PROGRAM], error_stream=False)
-            self.assertIsNotNone(session.find_window(TITLE, timeout=60))
+            self.assertIsNotNone(session.find_window(TITLE))
             pid = XSession.program_pid(program, PROGRAM)
             self.assertEqual(os.readlink("/proc/%d/fd/2" % pid), "/dev/null")
             self.assertTrue(session.close_window(TITLE))
-            self.assertEqual(program.wait(timeout=20), 0)
+            self.assertEqual(program.wait(timeout=PATIENCE), 0)
 
     def test_warnings_on_an_error_stream_that_takes_no_write_end_nothing(self):
         for stream, wrapper in UNWRITABLE_ERROR_STREAMS.items():
@@ -114,7 +109,7 @@ class Ends(unittest.TestCase):
                 self.assertIsNotNone(window, "ended with %s" % program.poll())
                 GameScreen(session, window, SOURCE).start_stage_1()
                 self.assertTrue(session.close_window(TITLE))
-                self.assertEqual(program.wait(timeout=20), 0)
+                self.assertEqual(program.wait(timeout=PATIENCE), 0)
 
     def start_watched(self, session, watch):
         # A sanitized build's leak check cannot run in a process that gdb traces.
@@ -145,11 +140,12 @@ class Ends(unittest.TestCase):
             for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
                 with self.subTest(signal.Signals(number).name):
                     program = session.start_program([PROGRAM])
-                    self.assertIsNotNone(session.find_window(TITLE, timeout=60), session.program_errors())
+                    self.assertIsNotNone(session.find_window(TITLE), session.program_errors())
                     os.kill(XSession.program_pid(program, PROGRAM), number)
-                    self.assertEqual(program.wait(timeout=10), 0, session.program_errors())
+                    self.assertEqual(program.wait(timeout=PATIENCE), 0, session.program_errors())
                     self.assertNotIn("panicked", session.program_errors())
-                    self.assertTrue(nothing_left(program), XSession.processes_left(program))
+                    # No process of the run (the web view's own among them) outlives it.
+                    self.assertEqual(XSession.processes_outliving(program), [])
 
 
 if __name__ == "__main__":

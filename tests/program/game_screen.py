@@ -73,9 +73,9 @@ class GameScreen:
         bar = self.session.screenshot((x + TIME_BAR_X, y + TIME_BAR_TOP, 1, TIME_BAR_HEIGHT)).convert("RGB")
         return sum(1 for row in range(TIME_BAR_HEIGHT) if min(bar.getpixel((0, row))) > 200)
 
-    def expect(self, condition, timeout, what):
+    def expect(self, condition, what):
         """Waits until `condition`; fails naming `what`, with the whole screen saved."""
-        if not wait_for(condition, timeout, 0.1):
+        if not wait_for(condition):
             path = os.path.join(os.environ.get("TMPDIR", "/tmp"), "tolvan-%d-screen.png" % os.getpid())
             self.session.screenshot().save(path)
             raise AssertionError("%s did not show (the screen is in %s); the program's errors:\n%s"
@@ -104,13 +104,13 @@ class GameScreen:
             time.sleep(0.02)
         self.session.run(["xdotool", "mouseup", "1"])
         # He slides home within a second; then NEXT shows.
-        self.expect(self.shows_next, 10, "NEXT after the drag in stage %d" % number)
+        self.expect(self.shows_next, "NEXT after the drag in stage %d" % number)
 
     def start_stage_1(self):
         """From the title: a click on the title picture, and stage 1 shows."""
-        self.expect(self.shows_title, 30, "the title picture")
+        self.expect(self.shows_title, "the title picture")
         self.click(TITLE_POINT)
-        self.expect(lambda: self.shows_stage(1) and not self.shows_title(0.5), 30, "stage 1 after the title's click")
+        self.expect(lambda: self.shows_stage(1) and not self.shows_title(0.5), "stage 1 after the title's click")
 
     def play_round(self):
         """One round as a player plays it: from the title through both stages, each man
@@ -118,7 +118,7 @@ class GameScreen:
         self.start_stage_1()
         self.drag_home(1)
         self.click(NEXT_POINT)
-        self.expect(lambda: self.shows_stage(2) and not self.shows_next(), 30, "stage 2 after stage 1's NEXT")
+        self.expect(lambda: self.shows_stage(2) and not self.shows_next(), "stage 2 after stage 1's NEXT")
         self.drag_home(2)
         self.click(NEXT_POINT)
-        self.expect(self.shows_title, 30, "the title after stage 2's NEXT")
+        self.expect(self.shows_title, "the title after stage 2's NEXT")

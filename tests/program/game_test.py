@@ -12,7 +12,7 @@ import sys
 import unittest
 
 from game_screen import TITLE, GameScreen
-from xsession import XSession, run_tests
+from xsession import PATIENCE, XSession, run_tests
 
 PROGRAM, SOURCE = sys.argv[1:3]
 IDENTIFIER = "com.mirkal.tolvan"
@@ -23,7 +23,7 @@ class Game(unittest.TestCase):
         with XSession() as session:
             # Command-line arguments change nothing.
             program = session.start_program([PROGRAM, "--ignored", "index.html"])
-            window = session.find_window(TITLE, timeout=60)
+            window = session.find_window(TITLE)
             self.assertIsNotNone(window, "no window titled " + TITLE + ":\n" + session.program_errors())
             screen = GameScreen(session, window, SOURCE)
             self.assertEqual(screen.area()[2:], (1700, 810), "the window's inner size is not its record's")
@@ -31,7 +31,7 @@ class Game(unittest.TestCase):
             screen.play_round()
 
             self.assertTrue(session.close_window(TITLE), "the window manager could not close the window")
-            self.assertEqual(program.wait(timeout=10), 0, "the program's status after its window closed:\n"
+            self.assertEqual(program.wait(timeout=PATIENCE), 0, "the program's status after its window closed:\n"
                              + session.program_errors())
             profile = os.path.join(session.env["XDG_DATA_HOME"], IDENTIFIER)
             self.assertTrue(os.path.isdir(profile), "no profile folder " + profile)

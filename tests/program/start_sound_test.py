@@ -39,7 +39,7 @@ class StartSound(unittest.TestCase):
     def test_the_stage_start_sound_plays_to_its_end_without_a_gesture(self):
         with XSession() as session:
             start_probe(session, "stage1.html")
-            ended = wait_for(lambda: start_sounds(session, "/stage1.html", "ended"), 30)
+            ended = wait_for(lambda: start_sounds(session, "/stage1.html", "ended"))
             self.assertTrue(ended, "no end of the start sound:\n" + session.program_output())
             self.assertTrue(start_sounds(session, "/stage1.html", "playing"))
             self.assertEqual(sound_errors(session), [])
@@ -51,12 +51,12 @@ class StartSound(unittest.TestCase):
     def test_the_title_start_sound_begins_before_the_first_stage_replaces_the_page(self):
         with XSession() as session:
             start_probe(session, "index.html")
-            window = session.find_window("shell probe", timeout=60)
+            window = session.find_window("shell probe")
             self.assertIsNotNone(window, session.program_errors())
             screen = GameScreen(session, window, SOURCE)
-            screen.expect(screen.shows_title, 30, "the title picture")
+            screen.expect(screen.shows_title, "the title picture")
             screen.click(TITLE_POINT)
-            self.assertTrue(wait_for(lambda: start_sounds(session, "/stage1.html", "playing"), 30),
+            self.assertTrue(wait_for(lambda: start_sounds(session, "/stage1.html", "playing")),
                             "stage 1 never started its sound:\n" + session.program_output())
             played = start_sounds(session, "/index.html", "playing")
             self.assertTrue(played, "the title page's start sound never began:\n" + session.program_output())

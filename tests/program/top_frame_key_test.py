@@ -14,7 +14,7 @@ import sys
 import threading
 import unittest
 
-from xsession import XSession, json_lines, wait_for, run_tests
+from xsession import PATIENCE, XSession, json_lines, wait_for, run_tests
 
 COMMAND_SHELL, FOLDER = (os.path.abspath(path) for path in sys.argv[1:3])
 DROPPED = 'shoji: dropped a call of "note": the shojiIpc channel takes calls of the top-level page only'
@@ -45,12 +45,12 @@ class TopFrameKey(unittest.TestCase):
 
             def dropped():
                 return [line for line in self.session.program_errors().splitlines() if line.startswith("shoji: dropped")]
-            self.assertTrue(wait_for(lambda: notes() or dropped(), 60), "the call neither ran nor was dropped:\n"
+            self.assertTrue(wait_for(lambda: notes() or dropped()), "the call neither ran nor was dropped:\n"
                             + self.session.program_errors())
             return notes(), dropped()
         finally:
             os.killpg(program.pid, signal.SIGTERM)
-            program.wait(timeout=20)
+            program.wait(timeout=PATIENCE)
 
     def test_a_document_that_is_no_top_level_page_of_the_page_origin_has_its_call_dropped(self):
         # The window's start page on the web, which the window admits as one of the app's

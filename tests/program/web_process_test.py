@@ -15,7 +15,7 @@ import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
 from game_screen import TITLE, TITLE_POINT, GameScreen
-from xsession import XSession, wait_for, run_tests
+from xsession import PATIENCE, XSession, wait_for, run_tests
 
 PROGRAM, SOURCE = sys.argv[1:3]
 CRASH_LINE = 'the web process of the window "main" crashed\n'
@@ -28,10 +28,10 @@ def web_processes(program):
 class WebProcessEnds(unittest.TestCase):
     def start(self, session, wrapper=()):
         program = session.start_program(list(wrapper) + [PROGRAM])
-        window = session.find_window(TITLE, timeout=60)
+        window = session.find_window(TITLE)
         self.assertIsNotNone(window, session.program_errors())
         screen = GameScreen(session, window, SOURCE)
-        screen.expect(screen.shows_title, 30, "the title picture")
+        screen.expect(screen.shows_title, "the title picture")
         return program, screen
 
     def end_web_process(self, program):
@@ -45,7 +45,7 @@ class WebProcessEnds(unittest.TestCase):
         """Kills the window's web process; waits for the line that tells of it and
         for the web process that takes its place."""
         killed = self.end_web_process(program)
-        self.assertTrue(wait_for(lambda: session.program_errors().count(CRASH_LINE) == ends_so_far + 1, 30),
+        self.assertTrue(wait_for(lambda: session.program_errors().count(CRASH_LINE) == ends_so_far + 1),
                         session.program_errors())
         return killed
 
@@ -53,16 +53,16 @@ class WebProcessEnds(unittest.TestCase):
         """Kills the web process once stage 1 has run for two seconds."""
         # The time bar runs only while the page lives: a view whose process has gone
         # keeps showing its last picture.
-        self.assertTrue(wait_for(lambda: screen.time_spent() >= 14, 30, 0.25), "stage 1's time bar did not run")
+        self.assertTrue(wait_for(lambda: screen.time_spent() >= 14, interval=0.25), "stage 1's time bar did not run")
         spent = screen.time_spent()
         self.kill_web_process(session, program, ends_so_far)
         return spent
 
     def assert_stage_1_runs_again(self, screen, spent):
         """Stage 1 loaded again starts its time bar afresh, and it runs."""
-        self.assertTrue(wait_for(lambda: screen.time_spent() < spent, 30, 0.25), "stage 1 was not loaded again")
+        self.assertTrue(wait_for(lambda: screen.time_spent() < spent, interval=0.25), "stage 1 was not loaded again")
         restarted = screen.time_spent()
-        self.assertTrue(wait_for(lambda: screen.time_spent() > restarted, 30, 0.25),
+        self.assertTrue(wait_for(lambda: screen.time_spent() > restarted, interval=0.25),
                         "stage 1's time bar did not run again")
         self.assertTrue(screen.shows_stage(1))
 
@@ -78,15 +78,15 @@ class WebProcessEnds(unittest.TestCase):
                 return
             if not screen.shows_title():
                 break
-        screen.expect(lambda: screen.shows_stage(1), 20, "stage 1 after the title's click")
+        screen.expect(lambda: screen.shows_stage(1), "stage 1 after the title's click")
 
     def test_the_page_comes_back_on_the_title_and_on_stage_1(self):
         with XSession() as session:
             program, screen = self.start(session)
 
             killed = self.kill_web_process(session, program, 0)
-            self.assertTrue(wait_for(lambda: web_processes(program) - killed, 30), XSession.processes_left(program))
-            self.assertTrue(wait_for(screen.shows_title, 30, 0.25), "the title picture did not come back")
+            self.assertTrue(wait_for(lambda: web_processes(program) - killed), XSession.processes_left(program))
+            self.assertTrue(wait_for(screen.shows_title, interval=0.25), "the title picture did not come back")
             # The frozen view would show the title as well: that the page is back
             # shows in its answer to a player's click.
             self.click_until_stage_1(screen)
@@ -95,7 +95,7 @@ class WebProcessEnds(unittest.TestCase):
             self.assert_stage_1_runs_again(screen, spent)
 
             self.assertTrue(session.close_window(TITLE))
-            self.assertEqual(program.wait(timeout=20), 0, session.program_errors())
+            self.assertEqual(program.wait(timeout=PATIENCE), 0, session.program_errors())
             self.assertNotIn("panicked", session.program_errors())
 
     def test_an_error_stream_that_takes_no_write_changes_nothing(self):
@@ -104,12 +104,12 @@ class WebProcessEnds(unittest.TestCase):
             with self.subTest(stream), XSession() as session:
                 program, screen = self.start(session, wrapper)
                 killed = self.end_web_process(program)
-                self.assertTrue(wait_for(lambda: web_processes(program) - killed, 30), XSession.processes_left(program))
-                self.assertTrue(wait_for(screen.shows_title, 30, 0.25), "the title picture did not come back")
+                self.assertTrue(wait_for(lambda: web_processes(program) - killed), XSession.processes_left(program))
+                self.assertTrue(wait_for(screen.shows_title, interval=0.25), "the title picture did not come back")
                 self.click_until_stage_1(screen)
                 self.assertIsNone(program.poll())
                 self.assertTrue(session.close_window(TITLE))
-                self.assertEqual(program.wait(timeout=20), 0, session.program_errors())
+                self.assertEqual(program.wait(timeout=PATIENCE), 0, session.program_errors())
 
     def test_the_third_end_within_a_minute_ends_the_program_with_the_fatal_report(self):
         with XSession() as session:
@@ -120,14 +120,14 @@ class WebProcessEnds(unittest.TestCase):
             for ends in range(2):
                 self.assert_stage_1_runs_again(screen, self.kill_on_stage_1(session, program, screen, ends))
             self.kill_on_stage_1(session, program, screen, 2)
-            self.assertEqual(program.wait(timeout=30), 101, session.program_errors())
+            self.assertEqual(program.wait(timeout=PATIENCE), 101, session.program_errors())
             errors = session.program_errors()
             self.assertEqual(errors.count(CRASH_LINE), 3, errors)
             self.assertRegex(errors[errors.rindex(CRASH_LINE):],
                              r"^" + re.escape(CRASH_LINE)
                              + r"thread 'main' panicked at shell/src/gtk/web_process_recovery\.cpp:\d+:\d+:\n"
                                r'the web process of the window "main" ended 3 times within a minute\n')
-            self.assertTrue(wait_for(lambda: not XSession.processes_left(program), 10), XSession.processes_left(program))
+            self.assertEqual(XSession.processes_outliving(program), [])
 
 
 if __name__ == "__main__":

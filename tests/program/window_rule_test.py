@@ -21,7 +21,7 @@ import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
 from game_screen import TITLE
-from xsession import XSession, json_lines, wait_for, run_tests
+from xsession import PATIENCE, XSession, json_lines, wait_for, run_tests
 
 COMMAND_SHELL, DRAG_SOURCE, OUTSIDE_PAGE = (os.path.abspath(path) for path in sys.argv[1:4])
 PAGE = "shoji://localhost/window_rule.html"
@@ -80,6 +80,11 @@ class WebServer:
         self.http.server_close()
 
 
+def refusals(errors):
+    """The refusal lines among `errors`, in order."""
+    return [line for line in errors.splitlines() if line.startswith("shoji: refused ")]
+
+
 class Run:
     """One run of command-shell at one part of the page: its report (None when the
     page never reported), everything it printed, its error stream and its exit
@@ -97,7 +102,7 @@ class Run:
         return self.report["page"]
 
     def refusals(self):
-        return [line for line in self.errors.splitlines() if line.startswith("shoji: refused ")]
+        return refusals(self.errors)
 
     def openings(self):
         return [line["opening"] for line in self.lines if "opening" in line]
@@ -133,21 +138,26 @@ class WindowRule(unittest.TestCase):
         program = self.session.start_program(argv, env=self.env)
         self.program = program
         try:
-            ready = wait_for(lambda: {"note": "ready"} in json_lines(self.session.program_output()), 60)
+            ready = wait_for(lambda: {"note": "ready"} in json_lines(self.session.program_output()))
             self.assertTrue(ready, "the page never got ready:\n" + self.session.program_errors())
             window = self.session.find_window(TITLE)
             self.assertIsNotNone(window, "no window titled " + TITLE)
             if act:
                 self.session.run(["xdotool", "windowmove", "--sync", window, "0", "0"])
                 act(self.session.client_geometry(window))
-            wait_for(lambda: program.poll() is not None or gave_up(), 60)
+            wait_for(lambda: program.poll() is not None or gave_up())
         finally:
             if program.poll() is None:
                 os.killpg(program.pid, signal.SIGTERM)
-                program.wait(timeout=20)
+                program.wait(timeout=PATIENCE)
         lines = json_lines(self.session.program_output())
         reports = [line for line in lines if "page" in line]
         return Run(reports[-1] if reports else None, lines, self.session.program_errors(), program.returncode)
+
+    def wait_for_refusals(self, count):
+        """Waits until the program has written `count` refusal lines."""
+        self.assertTrue(wait_for(lambda: len(refusals(self.session.program_errors())) >= count),
+                        self.session.program_errors())
 
     def click(self, area, point):
         self.session.click(area[0] + point[0], area[1] + point[1])
@@ -181,13 +191,13 @@ class WindowRule(unittest.TestCase):
             def said():
                 with open(out_path) as out:
                     return out.read().split()
-            self.assertTrue(wait_for(lambda: "end" in said(), 30), "the drag never ended: %s" % said())
+            self.assertTrue(wait_for(lambda: "end" in said()), "the drag never ended: %s" % said())
             self.assertIn("begin", said(), "no drag began")
             # The drop was not taken: what was dragged stays where it was.
             self.assertNotIn("delete", said())
         finally:
             source.terminate()
-            source.wait(timeout=20)
+            source.wait(timeout=PATIENCE)
 
     def test_a_link_or_file_dropped_on_the_window_changes_nothing(self):
         dropped_file = self.session.path("dropped.html")
@@ -210,7 +220,9 @@ class WindowRule(unittest.TestCase):
         def act(area):
             self.click(area, OPEN_WINDOW_POINT)
             self.click(area, NEW_WINDOW_LINK_POINT)
-            time.sleep(2)  # a new window would be mapped by now
+            # A new window is refused where it would be made, with its line: once
+            # both lines are written, no window of theirs is still to come.
+            self.wait_for_refusals(2)
             pid = self.session.program_pid(self.program, COMMAND_SHELL)
             windows.extend(self.session.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)]).stdout.split())
             self.click(area, FINISH_POINT)
@@ -225,7 +237,12 @@ class WindowRule(unittest.TestCase):
         ])
 
     def test_downloads_write_no_file(self):
-        run = self.run_part("downloads")
+        def act(area):
+            # The page starts each download once the last has been refused.
+            for count in range(1, 4):
+                self.wait_for_refusals(count)
+                self.click(area, FINISH_POINT)
+        run = self.run_part("downloads", act)
 
         self.assertEqual(run.page()["location"], PAGE + "?downloads")
         written = [os.path.join(folder, name) for folder, _, names in os.walk(self.session.folder) for name in names
@@ -239,7 +256,11 @@ class WindowRule(unittest.TestCase):
         self.assertTrue(all(line.startswith("shoji: refused a download of ") for line in refused), refused)
 
     def test_addresses_that_give_no_response_leave_no_page_of_theirs(self):
-        run = self.run_part("elsewhere")
+        def act(area):
+            # The page moves on once the failed navigation has been refused.
+            self.wait_for_refusals(1)
+            self.click(area, FINISH_POINT)
+        run = self.run_part("elsewhere", act)
 
         # The page stayed through the failure, and the one it had moved on to came
         # again after about:blank.
@@ -256,7 +277,7 @@ class WindowRule(unittest.TestCase):
 
                 # The run ends only once the navigation has been decided, at its action or later.
                 def act(area):
-                    self.assertTrue(wait_for(lambda: line in self.session.program_errors(), 30),
+                    self.assertTrue(wait_for(lambda: line in self.session.program_errors()),
                                     self.session.program_errors())
                     self.click(area, FINISH_POINT)
                 run = self.run_part(part, act)
@@ -282,8 +303,15 @@ class WindowRule(unittest.TestCase):
             if not arrived and self.server.told:
                 arrived.append(time.monotonic())
             return bool(arrived) and time.monotonic() - arrived[0] > 10
+
+        def act(area):
+            # The page reports once the navigation has been refused; a page on the web
+            # that took the window's place has its time to try instead.
+            wait_for(lambda: refusals(self.session.program_errors()) or self.server.told)
+            if not self.server.told:
+                self.click(area, FINISH_POINT)
         outside = self.server.url + "/outside.html"
-        run = self.run_part("outside", gave_up=gave_up)
+        run = self.run_part("outside", act, gave_up)
 
         self.assertEqual([opening for opening in run.openings() if "outside" in opening], [],
                          "the page on the web had something opened")

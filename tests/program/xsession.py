@@ -152,7 +152,7 @@ class XSession:
         return self.run(["wmctrl", "-m"]).returncode == 0
 
     def run(self, argv, **options):
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=30, **options)
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=PATIENCE, **options)
 
     def start_program(self, argv, env=None, error_stream=True):
         """Starts `argv` in a session bus of its own; its output goes to files. With
