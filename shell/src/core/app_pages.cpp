@@ -1,10 +1,7 @@
 #include "app_pages.h"
 
 #include "ascii_case.h"
-#include "log_text.h"
 #include "scheme_names.h"
-
-#include <shoji/command.h>
 
 #include <algorithm>
 #include <array>
@@ -13,9 +10,6 @@
 namespace shoji {
 
 namespace {
-
-// Enough of an address to recognise it in a line: a data: address can be megabytes.
-constexpr std::size_t reported_address_bytes = 200;
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 2> default_ports { {
     { "http", "80" },
@@ -78,11 +72,6 @@ AppPages app_pages_for(std::string_view start_url, BuildSettings const& build)
     if (build.frontend_is_web_address())
         addresses.push_back(build.frontend_dir);
     return AppPages(addresses);
-}
-
-std::string refusal_line(std::string_view what, std::string_view address)
-{
-    return format_text({ "shoji: refused ", " ", "\n" }, { what, quoted_log_text(address, reported_address_bytes) });
 }
 
 }

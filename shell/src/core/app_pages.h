@@ -32,8 +32,4 @@ private:
 // end's origin when it is a web address, and the start page's own.
 AppPages app_pages_for(std::string_view start_url, BuildSettings const& build);
 
-// The line on the standard error stream for something the window refused: `what`
-// (say "a download of") and the address, quoted and shortened.
-std::string refusal_line(std::string_view what, std::string_view address);
-
 }

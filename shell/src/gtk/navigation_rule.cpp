@@ -4,6 +4,7 @@
 #include "gref_ptr.h"
 #include "loop_guard.h"
 #include "navigation_hold.h"
+#include "refusal_line.h"
 
 #include <runtime/error_stream.h>
 
