@@ -3,26 +3,38 @@
     // URL, so such elements fetch them and play from one, choosing the first source
     // the engine can play as the element itself would. Other addresses are left alone.
     //
-    // The media backend can hang when a pipeline that is still starting up is torn
-    // down (by load() or by leaving the page), which happens easily on a cold start.
-    // So a mended element starts no pipeline before the page plays it: its bytes are
-    // fetched at once (that is its preloading), and it gets its blob: address with
-    // preload "none". A page may play a sound and leave at once (the title page does):
-    // the shell holds each navigation until soundsStarted() settles, once every play
-    // the page has asked for so far is playing or has failed, so that no pipeline is
-    // still starting up when the page goes. A play asked for once the page is leaving
-    // is not started at all.
+    // The media backend can hang when a pipeline that is still starting up (from
+    // nothing to paused: finding the type, building the decoder, opening the sink) is
+    // torn down, by load() or by leaving the page. So the page tells the window of
+    // each start, as the play is asked for or the preloading begins, and once it is
+    // over; the window lets no navigation go on while a start is under way. The
+    // window answers each start in turn with the navigations: one told of after the
+    // window let a navigation go is answered once the page is leaving, and then
+    // nothing starts.
+    //
+    // A page may play a sound and leave at once (the title page does), and a pipeline
+    // takes tens of milliseconds to start. So a mended element whose page asks for
+    // preloading starts its pipeline once the page has loaded, and a play of it only
+    // resumes the paused pipeline: nothing starts, and the play is asked of the
+    // backend before the page's navigation can go on. One with preload "none" starts
+    // its pipeline at its first play.
     var pageScheme = __SHOJI_PAGE_PROTOCOL__;
     var mediaProto = HTMLMediaElement.prototype;
     var nativePlay = mediaProto.play;
     var nativeLoad = mediaProto.load;
     var srcSetter = Object.getOwnPropertyDescriptor(mediaProto, "src").set;
     var mended = new WeakMap(); // element -> Promise of true once it plays from its chosen address, false when none
+    var playable = new WeakSet(); // mended elements that have their address
     var played = new WeakSet(); // mended elements the page has played
-    var starting = new Set(); // a promise a play asked for, settled once it plays or fails
-    var notStarted = {}; // what a play asked for as the page leaves comes to
+    var preloads = new WeakMap(); // element -> the preload its page asked for
     var blobs = new Map(); // address -> Promise of { url, type } or null
-    var leaving = false;
+    var leaving = false; // the page is going: nothing starts any more
+    var startChannel = window.webkit && window.webkit.messageHandlers
+        && window.webkit.messageHandlers[__SHOJI_SOUND_CHANNEL__];
+    var postToWindow = startChannel && startChannel.postMessage;
+    // Preloading pipelines start one after the other: started side by side, each
+    // takes longer, and a page that leaves meanwhile waits for them all.
+    var prerolls = Promise.resolve();
 
     function onPageScheme(address) {
         return typeof address === "string" && address.indexOf(pageScheme) === 0;
@@ -77,6 +89,16 @@
         });
     }
 
+    // What the page asked the element to preload, kept once the element is made to
+    // preload nothing until it has an address to preload from.
+    function preloadAskedFor(element) {
+        if (!preloads.has(element)) {
+            preloads.set(element, element.hasAttribute("preload") ? element.preload : "none");
+            element.preload = "none";
+        }
+        return preloads.get(element);
+    }
+
     // Starts the mend of `element` when its sources lie on the page scheme; returns
     // the state, or null when the element needs none.
     function mend(element) {
@@ -85,75 +107,137 @@
         var list = candidates(element);
         if (!list.some(function (candidate) { return onPageScheme(candidate.address); }))
             return null;
+        var preload = preloadAskedFor(element);
         state = choose(element, list, 0).then(function (address) {
             if (!address) return false;
-            element.preload = "none";
             srcSetter.call(element, address);
+            playable.add(element);
+            if (preload !== "none") prerolls = prerolls.then(function () { return preroll(element, preload); });
             return true;
         });
         mended.set(element, state);
         return state;
     }
 
-    // Resolves once the current task and those queued before it have run, so that a
-    // navigation the page has just started shows as `leaving`.
+    // Starts the pipeline of an element the page has not played yet, unless the page
+    // is going (a play starts the pipeline of one it has played). Resolves once the
+    // start is over.
+    function preroll(element, preload) {
+        if (leaving || played.has(element)) return null;
+        var started = null;
+        return startPipeline(Promise.resolve(true), function () {
+            if (played.has(element)) return null;
+            started = pipelineStarted(element);
+            element.preload = preload;
+            return started;
+        }).then(function () { return started; });
+    }
+
+    // Resolves once the current task and those queued before it have run.
     function afterQueuedTasks() {
         return new Promise(function (resolve) { setTimeout(resolve, 0); });
     }
 
-    function awaitStart(play) {
-        var settled = play.then(function () {}, function () {});
-        starting.add(settled);
-        settled.then(function () { starting.delete(settled); });
+    function tellWindow(what) {
+        return postToWindow ? postToWindow.call(startChannel, what) : afterQueuedTasks().then(function () { return true; });
+    }
+
+    // Tells the window of a start at once, and starts the pipeline with `begin` once
+    // `ready` resolves to true, if the window has let it and the page is not leaving.
+    // `begin` returns a promise settled once the start is over, and the window is
+    // told then. Resolves to whether it began.
+    function startPipeline(ready, begin) {
+        var allowed = tellWindow("start").then(function (answer) { return answer === true; }, function () { return false; });
+        return Promise.all([allowed, ready]).then(function (answers) {
+            if (!answers[0]) return false;
+            var begun = answers[1] === true && !leaving, start = null;
+            try {
+                if (begun) start = begin();
+            } finally {
+                Promise.resolve(start).then(null, function () {}).then(function () { tellWindow("settled"); });
+            }
+            return begun;
+        });
+    }
+
+    // Resolves once the element's pipeline has started (the backend has the metadata
+    // only once the pipeline is paused, ready to play), has failed or was given up. Setting the
+    // address drops the events an earlier load had queued: these are the new load's.
+    function pipelineStarted(element) {
+        return new Promise(function (resolve) {
+            var ends = ["loadedmetadata", "error", "abort"];
+            function end() {
+                ends.forEach(function (type) { element.removeEventListener(type, end); });
+                resolve();
+            }
+            ends.forEach(function (type) { element.addEventListener(type, end); });
+        });
     }
 
     mediaProto.play = function () {
         var element = this;
         var state = mend(element);
         if (!state) return nativePlay.call(element);
-        var play = state.then(function (playable) {
-            if (!playable)
-                throw new DOMException("The element has no supported sources.", "NotSupportedError");
-            return afterQueuedTasks();
-        }).then(function () {
-            if (leaving) return notStarted;
+        var playing = null;
+        function begin() {
             played.add(element);
-            return nativePlay.call(element);
-        });
-        awaitStart(play);
-        return play.then(function (result) {
-            // The page is going away: its sound ends with it.
-            return result === notStarted ? new Promise(function () {}) : result;
+            playing = nativePlay.call(element);
+            return playing;
+        }
+        var asked;
+        if (playable.has(element) && element.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA) {
+            // The pipeline has started (it is paused, or playing), and only resumes. The
+            // task that asked for the play, and any navigation it began, ends before this
+            // runs; the window lets the navigation go on only after it.
+            asked = state.then(function () {
+                if (leaving) return false;
+                begin();
+                return true;
+            });
+        } else {
+            asked = startPipeline(state, begin);
+        }
+        return asked.then(function (begun) {
+            if (begun) return playing;
+            return state.then(function (found) {
+                if (!found)
+                    throw new DOMException("The element has no supported sources.", "NotSupportedError");
+                // The page is going away: its sound ends with it.
+                return new Promise(function () {});
+            });
         });
     };
 
-    Object.defineProperty(window.__shoji_internal, "soundsStarted", {
-        value: function () {
-            return Promise.all(Array.from(starting)).then(function () { return null; });
-        },
-        enumerable: false,
-        configurable: false,
-        writable: false
-    });
-
-    // Loading again restarts an element that has played; one that has not has
-    // nothing to restart (an explicit load() would start its pipeline).
+    // Loading again restarts an element that has played, with no pipeline until its
+    // next play starts one; one that has not has nothing to restart (an explicit
+    // load() would start its pipeline).
     mediaProto.load = function () {
         var element = this;
         var state = mend(element);
         if (!state) return nativeLoad.call(element);
         state.then(function (playable) {
-            if (playable && played.has(element)) nativeLoad.call(element);
+            if (!playable || !played.has(element)) return;
+            element.preload = "none";
+            nativeLoad.call(element);
         });
     };
 
     window.addEventListener("beforeunload", function () { leaving = true; }, true);
     window.addEventListener("pagehide", function () { leaving = true; }, true);
-    window.addEventListener("pageshow", function () { leaving = false; }, true);
+    // A page shown again from the page cache is staying after all.
+    window.addEventListener("pageshow", function (event) {
+        if (event.persisted) leaving = false;
+    }, true);
 
-    // Elements in the document's markup start fetching once their sources are parsed;
-    // elements made later do when the page first loads or plays them.
+    // Elements in the document's markup wait for their blobs once their sources are
+    // parsed, and fetch them once the page has loaded, unless the page plays or
+    // loads them sooner: fetched sooner, they hold up the page's first frame.
+    // Elements made later fetch when the page first loads or plays them.
     document.addEventListener("DOMContentLoaded", function () {
         var media = document.querySelectorAll("audio, video");
-        for (var i = 0; i < media.length; i++) mend(media[i]);
+        for (var i = 0; i < media.length; i++) preloadAskedFor(media[i]);
     }, true);
+    window.addEventListener("load", function () {
+        var media = document.querySelectorAll("audio, video");
+        for (var i = 0; i < media.length; i++) mend(media[i]);
+    });

@@ -39,12 +39,13 @@ def shows(session, area, picture, offset=(0, 0), share=0.9, step=170):
     return pixels_match(session.screenshot(area), picture, points, offset) >= share * len(points)
 
 
-def start_until_title(session, argv, title, reference):
-    """Starts `argv` and waits for its window to show the title picture. Returns the
-    session bus process it runs in, the window's client area and the seconds from the
-    start to the first screenshot that showed the picture."""
+def start_until_title(session, argv, title, reference, env=None):
+    """Starts `argv` (in `env`, else the session's) and waits for its window to show
+    the title picture. Returns the session bus process it runs in, the window's client
+    area and the seconds from the start to the first screenshot that showed the
+    picture."""
     started = time.monotonic()
-    bus = session.start_program(argv)
+    bus = session.start_program(argv, env=env)
     window = session.find_window(title, timeout=60)
     if not window:
         raise RuntimeError(argv[0] + " opened no window titled " + title + ":\n" + session.program_errors())

@@ -124,9 +124,11 @@ class ShellProbe(unittest.TestCase):
                 self.assertTrue(result.get("played"))
                 self.assertTrue(result.get("ended"), result)
 
-    def test_a_sound_that_is_never_played_starts_no_pipeline(self):
+    def test_a_sound_starts_its_pipeline_only_when_played_or_preloaded(self):
         # Its bytes wait in a blob; the element has read nothing of them.
         self.assertEqual(self.report("idle"), {"readyState": 0, "currentSrc": "blob:", "error": None})
+        # Paused at its start, so that a play only resumes it.
+        self.assertEqual(self.report("preloaded"), {"ready": True, "paused": True, "currentTime": 0, "currentSrc": "blob:"})
 
     def test_a_same_origin_picture_can_be_read_back_from_a_canvas(self):
         self.assertEqual(self.report("canvas"), {"readable": True, "pixel": [10, 200, 30, 255]})

@@ -46,6 +46,7 @@ struct ViewRule {
     AppPages pages;
     std::string last_app_page; // where a document that committed without a response goes back to
     PluginNavigationFilter plugins_allow;
+    std::shared_ptr<SoundStarts> sound_starts;
 };
 
 // What each signal of a view is given; one copy per connection, freed with it.
@@ -73,14 +74,21 @@ char const* action_uri(WebKitPolicyDecision* decision)
 }
 
 // The page stays while its sounds start: it may have played one just before leaving.
-void go_on(WebKitWebView* view, WebKitPolicyDecision* decision)
+void go_on(SoundStarts& sound_starts, WebKitPolicyDecision* decision)
 {
-    use_once_sounds_started(view, decision);
+    use_once_sounds_started(sound_starts, decision);
 }
+
+// A navigation held while the rule asks the page whether it holds a frame.
+struct FramesQuestion {
+    GRefPtr<WebKitPolicyDecision> decision;
+    std::shared_ptr<SoundStarts> sound_starts;
+};
 
 void on_frames_answer_cb(GObject* view, GAsyncResult* result, gpointer data)
 {
-    auto decision = std::move(*CallbackData<GRefPtr<WebKitPolicyDecision>>::take(data));
+    auto question = CallbackData<FramesQuestion>::take(data);
+    auto* decision = question->decision.get();
     guard_loop_callback(
         "on_frames_answer",
         [&] {
@@ -89,13 +97,13 @@ void on_frames_answer_cb(GObject* view, GAsyncResult* result, gpointer data)
                 webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
             // A page that cannot answer (scripts off, its process gone) may hold frames.
             if (!holds_frames || jsc_value_to_boolean(holds_frames.get())) {
-                go_on(WEBKIT_WEB_VIEW(view), decision.get());
+                go_on(*question->sound_starts, decision);
                 return;
             }
-            report_refusal(refused_navigation, action_uri(decision.get()));
-            webkit_policy_decision_ignore(decision.get());
+            report_refusal(refused_navigation, action_uri(decision));
+            webkit_policy_decision_ignore(decision);
         },
-        [&] { webkit_policy_decision_ignore(decision.get()); });
+        [&] { webkit_policy_decision_ignore(decision); });
 }
 
 Verdict decide_action(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, ViewRule const& rule)
@@ -110,15 +118,15 @@ Verdict decide_action(WebKitWebView* view, WebKitPolicyDecision* decision, WebKi
     // An address without a host (about:, data:, blob:) asks no server for anything:
     // what it brings is checked as it comes.
     if (rule.pages.contains(address) || !origin_of(address)) {
-        go_on(view, decision);
+        go_on(*rule.sound_starts, decision);
         return Verdict::Decided;
     }
     // The action does not say which frame it would load: on a page without frames it
     // can only be the top-level document's, and is refused before its request is made.
     webkit_web_view_evaluate_javascript(view, holds_frames_script, -1, rule_script_world, nullptr, nullptr,
         on_frames_answer_cb,
-        CallbackData<GRefPtr<WebKitPolicyDecision>>::give(
-            std::make_unique<GRefPtr<WebKitPolicyDecision>>(GRefPtr<WebKitPolicyDecision>::retain(decision))));
+        CallbackData<FramesQuestion>::give(
+            std::make_unique<FramesQuestion>(GRefPtr<WebKitPolicyDecision>::retain(decision), rule.sound_starts)));
     return Verdict::Decided;
 }
 
@@ -171,6 +179,7 @@ void on_rule_load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointe
         return;
     guard_loop_callback("on_rule_load_changed", [&] {
         auto& rule = rule_of(data);
+        forget_sound_starts(*rule.sound_starts);
         char const* uri = webkit_web_view_get_uri(view);
         if (uri && rule.pages.contains(uri)) {
             rule.last_app_page = uri;
@@ -180,6 +189,11 @@ void on_rule_load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointe
         report_refusal(refused_navigation, uri);
         webkit_web_view_load_uri(view, rule.last_app_page.c_str());
     });
+}
+
+void on_rule_web_process_terminated_cb(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
+{
+    guard_loop_callback("on_rule_web_process_terminated", [&] { forget_sound_starts(*rule_of(data).sound_starts); });
 }
 
 // Every new window comes here: a link's or form's for another window after its
@@ -206,13 +220,15 @@ void on_download_started_cb(WebKitWebContext*, WebKitDownload* download, gpointe
 
 void keep_to_app_pages(WebKitWebView* view, AppPages pages, std::string start_url, PluginNavigationFilter plugins_allow)
 {
-    auto rule = std::make_shared<ViewRule>(std::move(pages), std::move(start_url), std::move(plugins_allow));
+    auto rule = std::make_shared<ViewRule>(std::move(pages), std::move(start_url), std::move(plugins_allow),
+        watch_sound_starts(view));
     auto connect = [&](char const* signal, auto callback) {
         connect_signal(view, signal, G_CALLBACK(callback), std::make_unique<RuleSignals>(rule));
     };
     connect("decide-policy", on_rule_decide_policy_cb);
     connect("load-failed", on_rule_load_failed_cb);
     connect("load-changed", on_rule_load_changed_cb);
+    connect("web-process-terminated", on_rule_web_process_terminated_cb);
     g_signal_connect(view, "create", G_CALLBACK(on_rule_create_cb), nullptr);
 }
 

@@ -15,6 +15,8 @@ namespace {
 // Where the page-side script checks for an address on the page scheme: the scheme's
 // name and the colon, as a parsed address's protocol has it.
 constexpr std::string_view page_protocol_placeholder = "__SHOJI_PAGE_PROTOCOL__";
+// The channel the media mend asks the window on before it starts a pipeline.
+constexpr std::string_view sound_channel_placeholder = "__SHOJI_SOUND_CHANNEL__";
 
 }
 
@@ -22,7 +24,7 @@ runtime::Result<ShellPageScripts> shell_page_scripts()
 {
     auto page_protocol = std::string(page_scheme) + ":";
     auto page_side = TRY(fill_script_placeholders(embedded_text(shoji_js_page_side_data, shoji_js_page_side_size),
-        { { page_protocol_placeholder, page_protocol } }));
+        { { page_protocol_placeholder, page_protocol }, { sound_channel_placeholder, sound_start_channel_name } }));
     return ShellPageScripts {
         .page_side_definitions = std::move(page_side),
         .invocation_script = {},
