@@ -161,8 +161,9 @@
     }
 
     // Resolves once the element's pipeline has started (the backend has the metadata
-    // only once the pipeline is paused, ready to play), has failed or was given up. Setting the
-    // address drops the events an earlier load had queued: these are the new load's.
+    // only once the pipeline is paused, ready to play), has failed or was given up.
+    // Setting the address drops the events an earlier load had queued: these are the
+    // new load's.
     function pipelineStarted(element) {
         return new Promise(function (resolve) {
             var ends = ["loadedmetadata", "error", "abort"];
