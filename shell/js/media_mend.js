@@ -216,8 +216,8 @@
         var element = this;
         var state = mend(element);
         if (!state) return nativeLoad.call(element);
-        state.then(function (playable) {
-            if (!playable || !played.has(element)) return;
+        state.then(function (found) {
+            if (!found || !played.has(element)) return;
             element.preload = "none";
             nativeLoad.call(element);
         });
@@ -230,10 +230,11 @@
         if (event.persisted) leaving = false;
     }, true);
 
-    // Elements in the document's markup wait for their blobs once their sources are
-    // parsed, and fetch them once the page has loaded, unless the page plays or
-    // loads them sooner: fetched sooner, they hold up the page's first frame.
-    // Elements made later fetch when the page first loads or plays them.
+    // Elements in the document's markup preload nothing once their sources are
+    // parsed, and fetch their bytes once the page has loaded, unless the page plays
+    // or loads them sooner: a preloading element holds the page's load event back
+    // until its pipeline is paused. Elements made later fetch when the page first
+    // loads or plays them.
     document.addEventListener("DOMContentLoaded", function () {
         var media = document.querySelectorAll("audio, video");
         for (var i = 0; i < media.length; i++) preloadAskedFor(media[i]);

@@ -39,6 +39,8 @@ GTK_HEADER = re.compile(r"^(gtk|gdk|gdk-pixbuf|webkit|webkit2|jsc|JavaScriptCore
 GTK_EXCEPTIONS = {
     os.path.join("tests", "bench", "minimal_webview.c"):
         "the benchmarks' reference, a bare WebKitGTK program showing the title page",
+    os.path.join("tests", "bench", "hold_times.c"):
+        "the navigation benchmark's timer of the window's holds, preloaded into the program",
     os.path.join("tests", "tools", "link_drag_source.c"):
         "a test tool: another program's window that a link is dragged from",
 }
