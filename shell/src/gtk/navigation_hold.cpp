@@ -36,7 +36,7 @@ public:
 
     void settle()
     {
-        // A page that reports more than it began gets no credit for later starts.
+        // A "settled" with no start under way counts for nothing.
         if (m_under_way && !--m_under_way)
             use_held();
     }
