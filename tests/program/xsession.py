@@ -96,6 +96,12 @@ class XSession:
             "NO_AT_BRIDGE": "1",
             # A user session has a UTF-8 locale; without one GTK leaves a Japanese title out of WM_NAME.
             "LANG": "C.UTF-8",
+            # With no sound server, GStreamer's search for an audio sink goes on to JACK. Its
+            # client keeps a lock database in /dev/shm, shared by every process of the user:
+            # a web process ended while it opens it (tests end web processes) leaves a lock
+            # held, and from then on every pipeline's start hangs, in every session. The
+            # search ends in a silent sink instead.
+            "GST_PLUGIN_FEATURE_RANK": "jackaudiosink:NONE",
         }
         for name in ("home", "data", "config", "cache", "runtime"):
             os.makedirs(self.path(name), mode=0o700, exist_ok=True)
