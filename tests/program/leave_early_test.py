@@ -6,7 +6,9 @@ click listener bound, the stage's start sound asked for), while the shell fetche
 the page's sounds and starts their pipelines. Torn down while it starts, a pipeline
 can hang the web process; here none does, and every page starts its start sound
 before it goes. After the last round a player's click on the title still opens
-stage 1, whose start sound plays to its end while its time bar runs.
+stage 1, whose start sound plays to its end while its time bar runs. A page that
+tells the window of a start and never of its end still leaves, once the window's
+hold has run out.
 
     leave_early_test.py SHELL_PROBE SOURCE_FOLDER JQUERY_FILE
 """
@@ -20,6 +22,8 @@ import unittest
 
 from game_screen import TITLE_POINT, GameScreen
 from xsession import XSession, json_lines, run_tests, wait_for
+
+HOLD_RUN_OUT = "the page's sounds had not started after 5000 ms; its navigation goes on\n"
 
 PROBE, SOURCE, JQUERY = sys.argv[1:4]
 ROUNDS = 50
@@ -103,6 +107,25 @@ class LeavingEarly(unittest.TestCase):
             self.assertTrue(ended, "stage 1's start sound did not play to its end:\n" + session.program_output()[-3000:])
             spent = screen.time_spent()
             self.assertTrue(wait_for(lambda: screen.time_spent() > spent, interval=0.25), "stage 1's time bar did not run")
+
+    def test_a_page_that_never_ends_its_start_leaves_once_the_hold_runs_out(self):
+        never_settles = """<!DOCTYPE html><script>
+window.webkit.messageHandlers.shojiSoundStarts.postMessage("start").then(function (allowed) {
+    if (allowed === true) location.href = "left.html";
+});
+</script>"""
+        left = """<!DOCTYPE html><script>
+fetch("probe://localhost/left", { method: "POST", body: JSON.stringify({ left: location.pathname }) });
+</script>"""
+        with XSession() as session, tempfile.TemporaryDirectory() as folder:
+            for name, text in (("start.html", never_settles), ("left.html", left)):
+                with open(os.path.join(folder, name), "w", encoding="utf-8") as page:
+                    page.write(text)
+            session.start_program([PROBE, "--start", "start.html", folder])
+            arrived = session.wait_for_output(lambda lines: [line for line in lines if "left" in line])
+            self.assertEqual(arrived, [{"left": "/left.html"}], session.program_errors())
+            # Held until then: the window said it let the navigation go before the page left.
+            self.assertIn(HOLD_RUN_OUT, session.program_errors())
 
 
 if __name__ == "__main__":

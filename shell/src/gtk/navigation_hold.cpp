@@ -17,9 +17,11 @@ namespace shoji::gtk {
 
 namespace {
 
-// Long enough for a sound to start on a busy machine; a page that never reports its
+// Long enough for a sound to start on a busy machine: a start whose bytes are still
+// being fetched took up to 0.8 s with every core busy. Let go sooner, the navigation
+// would tear down a pipeline that may be starting. A page that never reports its
 // start over delays its navigation by no more than this.
-constexpr guint longest_hold_ms = 1000;
+constexpr guint longest_hold_ms = 5000;
 
 }
 
