@@ -14,10 +14,10 @@
     //
     // A page may play a sound and leave at once (the title page does), and a pipeline
     // takes tens of milliseconds to start. So a mended element whose page asks for
-    // preloading starts its pipeline once the page has loaded, and a play of it only
-    // resumes the paused pipeline: nothing starts, and the play is asked of the
-    // backend before the page's navigation can go on. One with preload "none" starts
-    // its pipeline at its first play.
+    // preloading starts its pipeline soon after the page has loaded, and a play of it
+    // only resumes the paused pipeline: nothing starts, and the play is asked of the
+    // backend before the page's navigation can go on. One with preload "none", or
+    // played before its pipeline has started, starts it at its play.
     var pageScheme = __SHOJI_PAGE_PROTOCOL__;
     var mediaProto = HTMLMediaElement.prototype;
     var nativePlay = mediaProto.play;
@@ -33,8 +33,14 @@
         && window.webkit.messageHandlers[__SHOJI_SOUND_CHANNEL__];
     var postToWindow = startChannel && startChannel.postMessage;
     // Preloading pipelines start one after the other: started side by side, each
-    // takes longer, and a page that leaves meanwhile waits for them all.
-    var prerolls = Promise.resolve();
+    // takes longer, and a page that leaves meanwhile waits for them all. The first
+    // starts a moment after the page has loaded: a start takes the page's main thread
+    // for milliseconds at a time, and the page draws once its pictures are in (a
+    // stage's first frame came about 50 ms later with the starts right at load).
+    var prerollDelayMs = 300;
+    var prerolls = new Promise(function (resolve) {
+        window.addEventListener("load", function () { setTimeout(resolve, prerollDelayMs); });
+    });
 
     function onPageScheme(address) {
         return typeof address === "string" && address.indexOf(pageScheme) === 0;
