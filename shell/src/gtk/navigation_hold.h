@@ -21,8 +21,8 @@ class SoundStarts;
 std::shared_ptr<SoundStarts> watch_sound_starts(WebKitWebView* view);
 
 // Lets the navigation of `decision` go on at once when no start is under way, else
-// once none is, or after at most a second. While a navigation is held, the page is
-// let start nothing more.
+// once none is, or once the hold's time limit has run out (a few seconds). While a
+// navigation is held, the page is let start nothing more.
 void use_once_sounds_started(SoundStarts& starts, WebKitPolicyDecision* decision);
 
 // The view holds a new document, or its web process is gone: the starts of the page
