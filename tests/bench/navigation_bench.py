@@ -8,9 +8,9 @@ for the title's start sound. Not a test: it prints numbers and their figure line
 
     navigation_bench.py [--hold-times LIBRARY] PROGRAM MINIMAL SOURCE_FOLDER JQUERY_FILE [ROUNDS] [never|always]
 
-The time runs from just before the click to the first screenshot that shows the
-bedroom; each run starts the program anew and clicks a second after the title shows,
-once the title page's click handler is bound. With LIBRARY (build/tests/tools/
+The time runs from just before the click to the first look at the screen (every
+2 ms) that shows the bedroom; each run starts the program anew and clicks a second
+after the title shows, once the title page's click handler is bound. With LIBRARY (build/tests/tools/
 hold-times.so) preloaded into the program, which it times the window's holds with,
 it prints as well how long the window held the click's navigation.
 """
@@ -21,7 +21,7 @@ import statistics
 import time
 
 from figures import figure
-from program_runs import close, contenders, served_pages, shows, start_until_title
+from program_runs import POLL_SECONDS, close, contenders, landmarks, served_pages, shows, start_until_title
 from xsession import XSession, open_image, wait_for  # on the path that program_runs sets
 
 # Where game_test.py clicks the title picture, and where the stage's background lies.
@@ -53,7 +53,7 @@ def one_run(session, side, reference, bedroom):
     time.sleep(1.0)
     clicked = time.monotonic()
     session.click(x + CLICK[0], y + CLICK[1])
-    if not wait_for(lambda: shows(session, area, bedroom, BEDROOM_OFFSET, 0.7, 80), 30, 0):
+    if not wait_for(lambda: shows(session, area, bedroom, BEDROOM_OFFSET, 0.7), 30, POLL_SECONDS):
         raise RuntimeError(argv[0] + " never showed stage 1 after the click:\n" + session.program_errors())
     drawn = time.monotonic() - clicked
     close(session, bus, title)
@@ -88,8 +88,8 @@ def main():
     parser.add_argument("rounds", nargs="?", type=int, default=5)
     parser.add_argument("policy", nargs="?", choices=("never", "always"), default="never")
     arguments = parser.parse_args()
-    reference = open_image(os.path.join(arguments.source, "images", "Title.jpg"))
-    bedroom = open_image(os.path.join(arguments.source, "images", "Kestrin", "BedRoom.jpg"))
+    reference = landmarks(open_image(os.path.join(arguments.source, "images", "Title.jpg")))
+    bedroom = landmarks(open_image(os.path.join(arguments.source, "images", "Kestrin", "BedRoom.jpg")), 80)
     runs = {"program": [], "minimal": []}
     holds = []
     with XSession() as session, served_pages(arguments.source, arguments.jquery) as pages:

@@ -9,10 +9,10 @@ figure lines (figures.py; goals: start-up and own-process peak memory each at mo
 The minimal program serves a copy of SOURCE_FOLDER with jQuery where the pages
 expect it, as the program's asset table holds them.
 
-Launch → loaded is measured from the start of the process to the first screenshot
-that shows the title picture. Peak memory is VmHWM, read a second after that, of the
-program's own process and of it with all its descendants (WebKit's web and network
-processes).
+Launch → loaded is measured from the start of the process to the first look at the
+screen (every 2 ms) that shows the title picture. Peak memory is VmHWM, read a
+second after that, of the program's own process and of it with all its descendants
+(WebKit's web and network processes).
 """
 
 import os
@@ -21,7 +21,7 @@ import sys
 import time
 
 from figures import figure
-from program_runs import close, contenders, descendants, peak_kib, program_process, served_pages, start_until_title
+from program_runs import close, contenders, descendants, landmarks, peak_kib, program_process, served_pages, start_until_title
 from xsession import XSession, open_image  # on the path that program_runs sets
 
 
@@ -39,7 +39,7 @@ def main():
     program, minimal, source, jquery = sys.argv[1:5]
     rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 5
     policy = sys.argv[6] if len(sys.argv) > 6 else "never"
-    reference = open_image(os.path.join(source, "images", "Title.jpg"))
+    reference = landmarks(open_image(os.path.join(source, "images", "Title.jpg")))
     runs = {"program": [], "minimal": []}
     with XSession() as session, served_pages(source, jquery) as pages:
         sides = contenders(program, minimal, pages, policy)

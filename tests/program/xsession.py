@@ -18,6 +18,8 @@ import time
 
 from PIL import Image, ImageGrab
 
+from screen_points import ScreenPoints
+
 SCREEN = "1920x1080x24"
 # What a sanitized build writes when its leak check finds a leak or cannot run.
 LEAK_CHECK_FAILURE = "LeakSanitizer"
@@ -70,6 +72,7 @@ class XSession:
         self.folder = tempfile.mkdtemp(prefix="tolvan-x-")
         self._processes = []
         self._earlier_errors = []
+        self._screen_points = None
         try:
             self._start_display()
         except BaseException:
@@ -250,6 +253,12 @@ class XSession:
             image = image.crop((x, y, x + width, y + height))
         return image
 
+    def colours(self, points):
+        """The (r, g, b) of each of the screen's `points`, read without a screenshot."""
+        if not self._screen_points:
+            self._screen_points = ScreenPoints(self.display)
+        return self._screen_points.colours(points)
+
     def pointer(self):
         """(x, y) of the pointer on the screen."""
         shell_lines = self.run(["xdotool", "getmouselocation", "--shell"]).stdout.split()
@@ -273,6 +282,9 @@ class XSession:
         return bool(wait_for(lambda: self.run(["wmctrl", "-F", "-c", title]).returncode == 0, timeout, 0.1))
 
     def close(self):
+        if self._screen_points:
+            self._screen_points.close()
+            self._screen_points = None
         # The last started first, the display last: a program ends on its quit signal
         # while its display is still there. Each is waited for with the rest of its
         # process group, which can outlive it (the program under dbus-run-session).
@@ -322,13 +334,13 @@ def pixels_match(shot, reference, points, offset=(0, 0), tolerance=40):
     in `shot`, placed at `offset`, within `tolerance` per channel."""
     reference = reference.convert("RGB")
     shot = shot.convert("RGB")
-    matches = 0
-    for x, y in points:
-        want = reference.getpixel((x, y))
-        got = shot.getpixel((x + offset[0], y + offset[1]))
-        if all(abs(a - b) <= tolerance for a, b in zip(want, got)):
-            matches += 1
-    return matches
+    return sum(colours_alike(reference.getpixel((x, y)), shot.getpixel((x + offset[0], y + offset[1])), tolerance)
+               for x, y in points)
+
+
+def colours_alike(want, got, tolerance=40):
+    """Whether colour `got` lies within `tolerance` of `want` in each channel."""
+    return all(abs(a - b) <= tolerance for a, b in zip(want, got))
 
 
 def grid(width, height, step):
