@@ -54,9 +54,9 @@ def shows(session, area, marks, offset=(0, 0), share=0.9):
 
 def start_until_title(session, argv, title, reference, env=None):
     """Starts `argv` (in `env`, else the session's) and waits for its window to show
-    the title picture (`reference`, its landmarks). Returns the session bus process it runs in, the window's client
-    area and the seconds from the start to the first look at the screen that showed
-    the picture."""
+    the title picture (`reference`, its landmarks). Returns the session bus process
+    it runs in, the window's client area and the seconds from the start to the first
+    look at the screen that showed the picture."""
     started = time.monotonic()
     bus = session.start_program(argv, env=env)
     window = session.find_window(title, timeout=60)

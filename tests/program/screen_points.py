@@ -46,12 +46,6 @@ class ScreenPoints:
             self._x11.XCloseDisplay(self._display)
             self._display = None
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *_):
-        self.close()
-
     def colours(self, points):
         """The (r, g, b) of each of `points`, screen (x, y) pairs, in their order."""
         rows = {}
