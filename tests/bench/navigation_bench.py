@@ -10,9 +10,10 @@ for the title's start sound. Not a test: it prints numbers and their figure line
 
 The time runs from just before the click to the first look at the screen (every
 2 ms) that shows the bedroom; each run starts the program anew and clicks a second
-after the title shows, once the title page's click handler is bound. With LIBRARY (build/tests/tools/
-hold-times.so) preloaded into the program, which it times the window's holds with,
-it prints as well how long the window held the click's navigation.
+after the title shows, once the title page's click handler is bound. With LIBRARY
+(build/tests/tools/hold-times.so) preloaded into the program, which it times the
+window's holds with, it prints as well how long the window held the click's
+navigation.
 """
 
 import argparse
