@@ -3,14 +3,16 @@
 // continuations named in the call. When the scheme cannot be reached at all, the
 // calls go over the fallback message channel instead. Every call carries this run's
 // invoke key; on the message channel, a call of the top-level document also carries
-// the key that only that document is given.
+// the key that only that document is given (the channel drops other documents' calls).
 //
 // A call is sent once, on one channel, and never again: a request that fails may
 // have reached the shell first (a document that leaves, or that document.open
 // stops, cancels its loads while their answers are on the way), so its call fails
 // instead. Which channel carries a call is settled before it is sent, by a request
 // that runs nothing (the scheme answers OPTIONS alone): this document's first call
-// asks, and so does the first call after a failed one.
+// asks, and so does the first call after a failed one, and, in a document the
+// channel takes no calls of, the first call after a failed ask (a navigation or
+// window.stop() may have cut it off).
 (function () {
     "use strict";
     var internal = window.__shoji_internal;
@@ -139,7 +141,7 @@
         var asking = nativeFetch(commandUrl, init).then(function () { return true; }, function () { return false; });
         schemeAnswers = asking;
         asking.then(function (answers) {
-            if (schemeAnswers === asking) schemeAnswers = answers;
+            if (schemeAnswers === asking) schemeAnswers = answers || topFrameKey ? answers : null;
         });
     }
 
@@ -176,7 +178,13 @@
             }, true);
             call.callback = callback;
             call.error = error;
-            send(call);
+            try {
+                send(call);
+            } catch (reason) {
+                // Posting on the message channel throws at once where it cannot carry
+                // the call: it fails as one that fails later does, its continuations gone.
+                continuation(error)(reason);
+            }
         });
     }
 

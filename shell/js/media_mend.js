@@ -1,49 +1,84 @@
-    // The web view's media backend cannot read from the page scheme: a media element
-    // whose address is there fails with a source error. The bytes play from a blob:
-    // URL, so such elements fetch them and play from one, choosing the first source
-    // the engine can play as the element itself would. Other addresses are left alone.
-    //
-    // The media backend can hang when a pipeline that is still starting up (from
-    // nothing to paused: finding the type, building the decoder, opening the sink) is
-    // torn down, by load() or by leaving the page. So the page tells the window of
-    // each start, as the play is asked for or the preloading begins, and once it is
-    // over; the window lets no navigation go on while a start is under way. The
-    // window answers each start in turn with the navigations: one told of after the
-    // window let a navigation go is answered once the page is leaving, and then
-    // nothing starts.
-    //
-    // A page may play a sound and leave at once (the title page does), and a pipeline
-    // takes tens of milliseconds to start. So a mended element whose page asks for
-    // preloading starts its pipeline soon after the page has loaded, and a play of it
-    // only resumes the paused pipeline: nothing starts, and the play is asked of the
-    // backend before the page's navigation can go on. One with preload "none", or
-    // played before its pipeline has started, starts it at its play.
+// The shell's media mend, in every document after the page-side definitions.
+//
+// The web view's media backend cannot read from the page scheme: a media element
+// whose address is there fails with a source error. The bytes play from a blob: URL,
+// so such elements fetch them and play from one, choosing the first source the
+// engine can play as the element itself would. Other addresses are left alone.
+//
+// A media start (the pipeline going from nothing to paused: finding the type,
+// building the decoder, opening the sink) can hang the backend when the pipeline is
+// torn down meanwhile, by load() or by leaving the page. So the top-level app
+// document asks the window before each start and tells it once the start is over,
+// each start with a token of its own; the window lets no navigation go on while a
+// start is under way, and lets none begin while the page's own navigation is going
+// on (see the window's media_start_hold.h). A start the window let begin is begun
+// only if the page has not heard since that it is leaving (the window's answer may
+// have been given before it let the navigation go): it is asked again instead. Other
+// documents (frames) have no key to ask with, and start at once.
+//
+// A page may play a sound and leave at once (the title page does), and a start takes
+// tens of milliseconds. So a mended element whose page asks for preloading starts
+// soon after the page has loaded, and a play of it only resumes the paused pipeline:
+// nothing starts, and the play is asked of the backend before the page's navigation
+// can go on. One with preload "none", or played before its start, starts at its play.
+(function () {
+    "use strict";
+    var internal = window.__shoji_internal;
+    if (!internal || internal.mediaMended) return;
+    Object.defineProperty(internal, "mediaMended", { value: true });
+
     var pageScheme = __SHOJI_PAGE_PROTOCOL__;
     var mediaProto = HTMLMediaElement.prototype;
     var nativePlay = mediaProto.play;
     var nativeLoad = mediaProto.load;
     var srcSetter = Object.getOwnPropertyDescriptor(mediaProto, "src").set;
-    var mended = new WeakMap(); // element -> Promise of true once it plays from its chosen address, false when none
-    var playable = new WeakSet(); // mended elements that have their address
-    var played = new WeakSet(); // mended elements the page has played
-    var preloads = new WeakMap(); // element -> the preload its page asked for
+    var records = new WeakMap(); // element -> its Mended record
     var blobs = new Map(); // address -> Promise of { url, type } or null
-    var leaving = false; // the page is going: nothing starts any more
-    var startChannel = window.webkit && window.webkit.messageHandlers
-        && window.webkit.messageHandlers[__SHOJI_SOUND_CHANNEL__];
-    var postToWindow = startChannel && startChannel.postMessage;
-    // Preloading pipelines start one after the other: started side by side, each
-    // takes longer, and a page that leaves meanwhile waits for them all. The first
-    // starts a moment after the page has loaded: a start takes the page's main thread
-    // for milliseconds at a time, and the page draws once its pictures are in (a
-    // stage's first frame came about 50 ms later with the starts right at load).
-    var prerollDelayMs = 300;
-    var prerolls = new Promise(function (resolve) {
-        window.addEventListener("load", function () { setTimeout(resolve, prerollDelayMs); });
+
+    // Only the top-level app documents have the key (the command-call script takes it
+    // away before the page's scripts run).
+    var key = internal.topFrameKey;
+    var handlers = window.webkit && window.webkit.messageHandlers;
+    var channel = key && handlers && handlers[__SHOJI_MEDIA_START_CHANNEL__];
+    var post = channel && channel.postMessage;
+    var lastToken = 0;
+    var timesLeaving = 0; // how often the page has heard that it is leaving
+    var hearingOfLeaving = null; // a promise resolved once this beforeunload is over
+    window.addEventListener("beforeunload", function () {
+        timesLeaving++;
+        // A start asked for by the page's own beforeunload handlers is asked once the
+        // event is over, after the window has heard of the navigation's start.
+        hearingOfLeaving = afterQueuedTasks().then(function () { hearingOfLeaving = null; });
+    }, true);
+
+    // Preloading starts begin one after the other: side by side, each takes longer,
+    // and a page that leaves meanwhile waits for them all. The first begins a moment
+    // after the page has loaded: a start takes the page's main thread for
+    // milliseconds at a time, and the page draws once its pictures are in (a stage's
+    // first frame came about 50 ms later with the starts right at load).
+    var preloadDelayMs = 300;
+    var preloads = new Promise(function (resolve) {
+        window.addEventListener("load", function () { setTimeout(resolve, preloadDelayMs); });
     });
+
+    // What the mend knows of one element.
+    function Mended(preload) {
+        this.preload = preload; // what its page asked it to preload
+        this.chosen = null; // Promise of true once it has its address, false when it has none
+        this.hasAddress = false;
+        this.played = false;
+    }
 
     function onPageScheme(address) {
         return typeof address === "string" && address.indexOf(pageScheme) === 0;
+    }
+
+    function resolve(address) {
+        try {
+            return new URL(address, document.baseURI).href;
+        } catch (error) {
+            return "";
+        }
     }
 
     // The element's candidates in the order the element would try them.
@@ -56,14 +91,6 @@
                 list.push({ address: resolve(child.getAttribute("src")), type: child.getAttribute("type") || "" });
         }
         return list;
-    }
-
-    function resolve(address) {
-        try {
-            return new URL(address, document.baseURI).href;
-        } catch (error) {
-            return "";
-        }
     }
 
     function fetchBlob(address) {
@@ -95,48 +122,36 @@
         });
     }
 
-    // What the page asked the element to preload, kept once the element is made to
-    // preload nothing until it has an address to preload from.
-    function preloadAskedFor(element) {
-        if (!preloads.has(element)) {
-            preloads.set(element, element.hasAttribute("preload") ? element.preload : "none");
+    // The element's record, made the first time the mend sees it: the element keeps
+    // the preload its page asked for in the record, and preloads nothing until it
+    // has an address to preload from.
+    function recordOf(element) {
+        var record = records.get(element);
+        if (!record) {
+            record = new Mended(element.hasAttribute("preload") ? element.preload : "none");
             element.preload = "none";
+            records.set(element, record);
         }
-        return preloads.get(element);
+        return record;
     }
 
     // Starts the mend of `element` when its sources lie on the page scheme; returns
-    // the state, or null when the element needs none.
+    // its record, or null when it needs none.
     function mend(element) {
-        var state = mended.get(element);
-        if (state) return state;
+        var record = records.get(element);
+        if (record && record.chosen) return record;
         var list = candidates(element);
         if (!list.some(function (candidate) { return onPageScheme(candidate.address); }))
             return null;
-        var preload = preloadAskedFor(element);
-        state = choose(element, list, 0).then(function (address) {
+        record = recordOf(element);
+        record.chosen = choose(element, list, 0).then(function (address) {
             if (!address) return false;
             srcSetter.call(element, address);
-            playable.add(element);
-            if (preload !== "none") prerolls = prerolls.then(function () { return preroll(element, preload); });
+            record.hasAddress = true;
+            if (record.preload !== "none") preloads = preloads.then(function () { return preload(element, record); });
             return true;
         });
-        mended.set(element, state);
-        return state;
-    }
-
-    // Starts the pipeline of an element the page has not played yet, unless the page
-    // is going (a play starts the pipeline of one it has played). Resolves once the
-    // start is over.
-    function preroll(element, preload) {
-        if (leaving || played.has(element)) return null;
-        var started = null;
-        return startPipeline(Promise.resolve(true), function () {
-            if (played.has(element)) return null;
-            started = pipelineStarted(element);
-            element.preload = preload;
-            return started;
-        }).then(function () { return started; });
+        return record;
     }
 
     // Resolves once the current task and those queued before it have run.
@@ -144,33 +159,51 @@
         return new Promise(function (resolve) { setTimeout(resolve, 0); });
     }
 
-    function tellWindow(what) {
-        return postToWindow ? postToWindow.call(startChannel, what) : afterQueuedTasks().then(function () { return true; });
+    function message(what, token) {
+        return { what: what, token: token, key: key };
     }
 
-    // Tells the window of a start at once, and starts the pipeline with `begin` once
-    // `ready` resolves to true, if the window has let it and the page is not leaving.
-    // `begin` returns a promise settled once the start is over, and the window is
-    // told then. Resolves to whether it began.
-    function startPipeline(ready, begin) {
-        var allowed = tellWindow("start").then(function (answer) { return answer === true; }, function () { return false; });
-        return Promise.all([allowed, ready]).then(function (answers) {
-            if (!answers[0]) return false;
-            var begun = answers[1] === true && !leaving, start = null;
+    // Asks the window whether a start may begin; resolves to its token, 0 when there
+    // is no window to ask, or null when it may not begin.
+    function askToStart() {
+        if (!post) return afterQueuedTasks().then(function () { return 0; });
+        if (hearingOfLeaving) return hearingOfLeaving.then(askToStart);
+        var token = ++lastToken;
+        var leavingBefore = timesLeaving;
+        return post.call(channel, message("start", token)).then(function (answer) {
+            if (answer !== true) return null;
+            if (timesLeaving === leavingBefore) return token;
+            tellSettled(token);
+            return askToStart();
+        }, function () { return null; });
+    }
+
+    function tellSettled(token) {
+        if (post && token) post.call(channel, message("settled", token));
+    }
+
+    // Begins a start with `begin` once `ready` resolves to true, if the window lets it;
+    // `begin` returns a promise settled once the start is over, and the window is told
+    // then. Resolves to whether it began.
+    function start(ready, begin) {
+        return Promise.all([askToStart(), ready]).then(function (answers) {
+            var token = answers[0];
+            if (token === null) return false;
+            var begun = answers[1] === true, started = null;
             try {
-                if (begun) start = begin();
+                if (begun) started = begin();
             } finally {
-                Promise.resolve(start).then(null, function () {}).then(function () { tellWindow("settled"); });
+                Promise.resolve(started).then(null, function () {}).then(function () { tellSettled(token); });
             }
             return begun;
         });
     }
 
-    // Resolves once the element's pipeline has started (the backend has the metadata
-    // only once the pipeline is paused, ready to play), has failed or was given up.
+    // Resolves once the element's start is over (the backend has the metadata only
+    // once the pipeline is paused, ready to play), has failed or was given up.
     // Setting the address drops the events an earlier load had queued: these are the
     // new load's.
-    function pipelineStarted(element) {
+    function startOver(element) {
         return new Promise(function (resolve) {
             var ends = ["loadedmetadata", "error", "abort"];
             function end() {
@@ -181,71 +214,76 @@
         });
     }
 
+    // Starts an element the page has not played yet (a play starts one it has played).
+    // Resolves once the start is over.
+    function preload(element, record) {
+        if (record.played) return null;
+        var over = null;
+        return start(Promise.resolve(true), function () {
+            if (record.played) return null;
+            over = startOver(element);
+            element.preload = record.preload;
+            return over;
+        }).then(function () { return over; });
+    }
+
     mediaProto.play = function () {
         var element = this;
-        var state = mend(element);
-        if (!state) return nativePlay.call(element);
+        var record = mend(element);
+        if (!record) return nativePlay.call(element);
         var playing = null;
         function begin() {
-            played.add(element);
+            record.played = true;
             playing = nativePlay.call(element);
             return playing;
         }
         var asked;
-        if (playable.has(element) && element.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA) {
-            // The pipeline has started (it is paused, or playing), and only resumes. The
+        if (record.hasAddress && element.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA) {
+            // The element has started (it is paused, or playing), and only resumes. The
             // task that asked for the play, and any navigation it began, ends before this
             // runs; the window lets the navigation go on only after it.
-            asked = state.then(function () {
-                if (leaving) return false;
+            asked = record.chosen.then(function () {
                 begin();
                 return true;
             });
         } else {
-            asked = startPipeline(state, begin);
+            asked = start(record.chosen, begin);
         }
         return asked.then(function (begun) {
             if (begun) return playing;
-            return state.then(function (found) {
+            return record.chosen.then(function (found) {
                 if (!found)
                     throw new DOMException("The element has no supported sources.", "NotSupportedError");
-                // The page is going away: its sound ends with it.
-                return new Promise(function () {});
+                throw new DOMException("The page is leaving: nothing starts.", "AbortError");
             });
         });
     };
 
-    // Loading again restarts an element that has played, with no pipeline until its
-    // next play starts one; one that has not has nothing to restart (an explicit
-    // load() would start its pipeline).
+    // Loading again restarts an element that has played, with nothing started until
+    // its next play; one that has not has nothing to restart (an explicit load()
+    // would start it).
     mediaProto.load = function () {
         var element = this;
-        var state = mend(element);
-        if (!state) return nativeLoad.call(element);
-        state.then(function (found) {
-            if (!found || !played.has(element)) return;
+        var record = mend(element);
+        if (!record) return nativeLoad.call(element);
+        record.chosen.then(function (found) {
+            if (!found || !record.played) return;
             element.preload = "none";
             nativeLoad.call(element);
         });
     };
 
-    window.addEventListener("beforeunload", function () { leaving = true; }, true);
-    window.addEventListener("pagehide", function () { leaving = true; }, true);
-    // A page shown again from the page cache is staying after all.
-    window.addEventListener("pageshow", function (event) {
-        if (event.persisted) leaving = false;
-    }, true);
-
     // Elements in the document's markup preload nothing once their sources are
     // parsed, and fetch their bytes once the page has loaded, unless the page plays
     // or loads them sooner: a preloading element holds the page's load event back
-    // until its pipeline is paused. Elements made later fetch when the page first
-    // loads or plays them.
+    // until it has started. Elements made later fetch when the page first loads or
+    // plays them.
     document.addEventListener("DOMContentLoaded", function () {
         var media = document.querySelectorAll("audio, video");
-        for (var i = 0; i < media.length; i++) preloadAskedFor(media[i]);
+        for (var i = 0; i < media.length; i++) recordOf(media[i]);
     }, true);
     window.addEventListener("load", function () {
         var media = document.querySelectorAll("audio, video");
         for (var i = 0; i < media.length; i++) mend(media[i]);
     });
+})();

@@ -1,6 +1,5 @@
 // The shell's page-side definitions, the first script of every page: the object
-// window.__shoji_internal that the later shell scripts fill in, and the mend for
-// media on the page scheme.
+// window.__shoji_internal that the later shell scripts fill in.
 (function () {
     "use strict";
     if (window.__shoji_internal) return;
@@ -11,6 +10,4 @@
         configurable: false,
         writable: false
     });
-
-    // #include "media_mend.js"
 })();

@@ -10,7 +10,7 @@ import { launchChromium } from './lib/chromium.mjs';
 const script = (name) => readFile(new URL(`../../shell/js/${name}`, import.meta.url), 'utf8');
 const key = 'test0123456789abcdef';
 // Filled in as the shell fills them: the scheme names, and this run's key.
-const pageSide = (await readFile(process.env.TOLVAN_PAGE_SIDE_SCRIPT, 'utf8')).replace('__SHOJI_PAGE_PROTOCOL__', JSON.stringify('shoji:'));
+const pageSide = await script('page_side.js');
 const commandCall = (await script('command_call.js'))
     .replace('__SHOJI_COMMAND_URL__', JSON.stringify('shoji-ipc://localhost/?'))
     .replace('__SHOJI_MESSAGE_CHANNEL__', JSON.stringify('shojiIpc'))

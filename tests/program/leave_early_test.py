@@ -23,7 +23,7 @@ import unittest
 from game_screen import TITLE_POINT, GameScreen
 from xsession import XSession, json_lines, run_tests, wait_for
 
-HOLD_RUN_OUT = "the page's sounds had not started after 5000 ms; its navigation goes on\n"
+HOLD_RUN_OUT = "the page's media had not started after 5000 ms; its navigation goes on\n"
 
 PROBE, SOURCE, JQUERY = sys.argv[1:4]
 ROUNDS = 50
@@ -109,10 +109,11 @@ class LeavingEarly(unittest.TestCase):
             self.assertTrue(wait_for(lambda: screen.time_spent() > spent, interval=0.25), "stage 1's time bar did not run")
 
     def test_a_page_that_never_ends_its_start_leaves_once_the_hold_runs_out(self):
-        never_settles = """<!DOCTYPE html><script>
-window.webkit.messageHandlers.shojiSoundStarts.postMessage("start").then(function (allowed) {
-    if (allowed === true) location.href = "left.html";
-});
+        # The sound's bytes never come, so its start is never over.
+        never_settles = """<!DOCTYPE html><audio id="sound" src="sound.ogg"></audio><script>
+window.fetch = function () { return new Promise(function () {}); };
+document.getElementById("sound").play();
+setTimeout(function () { location.href = "left.html"; }, 200);
 </script>"""
         left = """<!DOCTYPE html><script>
 fetch("probe://localhost/left", { method: "POST", body: JSON.stringify({ left: location.pathname }) });

@@ -271,7 +271,8 @@ class WindowRule(unittest.TestCase):
         ])
 
     def test_a_refused_navigation_sends_no_request(self):
-        for part, address in (("leak-get", "/evil.html?leak=secret"), ("leak-post", "/evil.html")):
+        for part, address in (("leak-get", "/evil.html?leak=secret"), ("leak-post", "/evil.html"),
+                              ("leak-frame", "/evil.html?leak=secret")):
             with self.subTest(part):
                 line = 'shoji: refused a navigation of the window\'s page to "%s%s"' % (self.server.url, address)
 

@@ -24,9 +24,9 @@ inline constexpr std::string_view error_callback_header = "Shoji-Error";
 inline constexpr std::string_view response_status_header = "Shoji-Response";
 
 inline constexpr std::string_view message_channel_name = "shojiIpc";
-// The page asks the window over this channel before it starts a media pipeline, and
-// tells it once the start is over.
-inline constexpr std::string_view sound_start_channel_name = "shojiSoundStarts";
+// The top-level page asks the window over this channel before a media start, and
+// tells it once the start is over (gtk/media_start_hold.h).
+inline constexpr std::string_view media_start_channel_name = "shojiMediaStarts";
 
 // Addresses spelled out in full stay on the schemes above.
 static_assert(command_url_prefix.starts_with(command_scheme) && command_url_prefix.substr(command_scheme.size()).starts_with("://"));

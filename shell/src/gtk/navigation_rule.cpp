@@ -3,8 +3,9 @@
 #include "callback_data.h"
 #include "gref_ptr.h"
 #include "loop_guard.h"
-#include "navigation_hold.h"
+#include "media_start_hold.h"
 #include "refusal_line.h"
+#include "top_navigations.h"
 
 #include <runtime/error_stream.h>
 
@@ -24,29 +25,12 @@ constexpr std::string_view refused_navigation = "a navigation of the window's pa
 constexpr std::string_view refused_download = "a download of";
 constexpr std::string_view refused_window = "a new window for";
 
-// Whether the window's page may hold a frame, asked in a script world of the rule's
-// own, which the page's scripts can neither reach nor change. window.length counts
-// the frames of the document's tree but none inside a shadow tree: the open shadow
-// trees are searched too. A frame in a closed one cannot be seen.
-constexpr char rule_script_world[] = "shoji-window-rule";
-constexpr char holds_frames_script[] = "(function () {"
-                                       " if (window.length) return true;"
-                                       " var roots = [document];"
-                                       " for (var i = 0; i < roots.length; i++)"
-                                       "  for (var element of roots[i].querySelectorAll('*')) {"
-                                       "   var root = element.shadowRoot;"
-                                       "   if (!root) continue;"
-                                       "   if (root.querySelector('iframe, frame, object, embed')) return true;"
-                                       "   roots.push(root);"
-                                       "  }"
-                                       " return false;"
-                                       "})()";
-
 struct ViewRule {
     AppPages pages;
     std::string last_app_page; // where a document that committed without a response goes back to
     PluginNavigationFilter plugins_allow;
-    std::shared_ptr<SoundStarts> sound_starts;
+    std::shared_ptr<MediaStartHold> media_starts;
+    std::shared_ptr<TopNavigations> top_navigations;
 };
 
 // What each signal of a view is given; one copy per connection, freed with it.
@@ -73,40 +57,14 @@ char const* action_uri(WebKitPolicyDecision* decision)
     return webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
 }
 
-// The page stays while its sounds start: it may have played one just before leaving.
-void go_on(SoundStarts& sound_starts, WebKitPolicyDecision* decision)
+// Whether any frame could show `address`: a web address, or one of about:, data: and
+// blob:. No frame shows mailto:, view-source: or an unknown scheme.
+bool frames_can_show(std::string_view address)
 {
-    use_once_sounds_started(sound_starts, decision);
+    return origin_of(address) || address.starts_with("about:") || address.starts_with("data:") || address.starts_with("blob:");
 }
 
-// A navigation held while the rule asks the page whether it holds a frame.
-struct FramesQuestion {
-    GRefPtr<WebKitPolicyDecision> decision;
-    std::shared_ptr<SoundStarts> sound_starts;
-};
-
-void on_frames_answer_cb(GObject* view, GAsyncResult* result, gpointer data)
-{
-    auto question = CallbackData<FramesQuestion>::take(data);
-    auto* decision = question->decision.get();
-    guard_loop_callback(
-        "on_frames_answer",
-        [&] {
-            g_autoptr(GError) error = nullptr;
-            auto holds_frames = GRefPtr<JSCValue>::adopt(
-                webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
-            // A page that cannot answer (scripts off, its process gone) may hold frames.
-            if (!holds_frames || jsc_value_to_boolean(holds_frames.get())) {
-                go_on(*question->sound_starts, decision);
-                return;
-            }
-            report_refusal(refused_navigation, action_uri(decision));
-            webkit_policy_decision_ignore(decision);
-        },
-        [&] { webkit_policy_decision_ignore(decision); });
-}
-
-Verdict decide_action(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, ViewRule const& rule)
+Verdict decide_action(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, ViewRule const& rule)
 {
     char const* uri = action_uri(decision);
     std::string_view address = uri ? uri : "";
@@ -115,18 +73,19 @@ Verdict decide_action(WebKitWebView* view, WebKitPolicyDecision* decision, WebKi
     // "create" refuses every new window, with its line.
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
         return Verdict::Allowed;
-    // An address without a host (about:, data:, blob:) asks no server for anything:
-    // what it brings is checked as it comes.
-    if (rule.pages.contains(address) || !origin_of(address)) {
-        go_on(*rule.sound_starts, decision);
-        return Verdict::Decided;
+    // The top-level document's own navigation elsewhere is refused before its request
+    // is made, and before the page hears that it is leaving; one to about: asks for
+    // nothing, and is undone once it commits. One the top-level document does not
+    // announce (a frame's, or one a frame of another origin began for it) goes on, and
+    // is refused at its response if it is the top-level document's after all: frames
+    // load what they load.
+    bool top_level = rule.top_navigations->take(address) && !address.starts_with("about:");
+    if (!rule.pages.contains(address) && (top_level || !frames_can_show(address))) {
+        report_refusal(refused_navigation, uri);
+        return Verdict::Refused;
     }
-    // The action does not say which frame it would load: on a page without frames it
-    // can only be the top-level document's, and is refused before its request is made.
-    webkit_web_view_evaluate_javascript(view, holds_frames_script, -1, rule_script_world, nullptr, nullptr,
-        on_frames_answer_cb,
-        CallbackData<FramesQuestion>::give(
-            std::make_unique<FramesQuestion>(GRefPtr<WebKitPolicyDecision>::retain(decision), rule.sound_starts)));
+    // The page stays while its media start: it may have played a sound just before.
+    rule.media_starts->hold(decision);
     return Verdict::Decided;
 }
 
@@ -142,7 +101,7 @@ Verdict decide_response(WebKitPolicyDecision* decision, ViewRule const& rule)
     return Verdict::Refused;
 }
 
-gboolean on_rule_decide_policy_cb(WebKitWebView* view, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+gboolean on_rule_decide_policy_cb(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
 {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION
         && type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
@@ -152,7 +111,7 @@ gboolean on_rule_decide_policy_cb(WebKitWebView* view, WebKitPolicyDecision* dec
     guard_loop_callback("on_rule_decide_policy", [&] {
         auto const& rule = rule_of(data);
         verdict = type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE ? decide_response(decision, rule)
-                                                               : decide_action(view, decision, type, rule);
+                                                               : decide_action(decision, type, rule);
     });
     if (verdict == Verdict::Refused)
         webkit_policy_decision_ignore(decision);
@@ -179,7 +138,6 @@ void on_rule_load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointe
         return;
     guard_loop_callback("on_rule_load_changed", [&] {
         auto& rule = rule_of(data);
-        forget_sound_starts(*rule.sound_starts);
         char const* uri = webkit_web_view_get_uri(view);
         if (uri && rule.pages.contains(uri)) {
             rule.last_app_page = uri;
@@ -189,11 +147,6 @@ void on_rule_load_changed_cb(WebKitWebView* view, WebKitLoadEvent event, gpointe
         report_refusal(refused_navigation, uri);
         webkit_web_view_load_uri(view, rule.last_app_page.c_str());
     });
-}
-
-void on_rule_web_process_terminated_cb(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data)
-{
-    guard_loop_callback("on_rule_web_process_terminated", [&] { forget_sound_starts(*rule_of(data).sound_starts); });
 }
 
 // Every new window comes here: a link's or form's for another window after its
@@ -218,17 +171,18 @@ void on_download_started_cb(WebKitWebContext*, WebKitDownload* download, gpointe
 
 }
 
-void keep_to_app_pages(WebKitWebView* view, AppPages pages, std::string start_url, PluginNavigationFilter plugins_allow)
+void keep_to_app_pages(WebKitWebView* view, AppPages pages, std::string start_url, PluginNavigationFilter plugins_allow,
+    std::string top_frame_key)
 {
+    // The hold's handlers come first: the rule's "load-failed" handler may stop the signal.
     auto rule = std::make_shared<ViewRule>(std::move(pages), std::move(start_url), std::move(plugins_allow),
-        watch_sound_starts(view));
+        MediaStartHold::watch(view, std::move(top_frame_key)), TopNavigations::watch(view));
     auto connect = [&](char const* signal, auto callback) {
         connect_signal(view, signal, G_CALLBACK(callback), std::make_unique<RuleSignals>(rule));
     };
     connect("decide-policy", on_rule_decide_policy_cb);
     connect("load-failed", on_rule_load_failed_cb);
     connect("load-changed", on_rule_load_changed_cb);
-    connect("web-process-terminated", on_rule_web_process_terminated_cb);
     g_signal_connect(view, "create", G_CALLBACK(on_rule_create_cb), nullptr);
 }
 

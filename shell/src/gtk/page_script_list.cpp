@@ -37,9 +37,11 @@ std::vector<PageScript> page_script_list(ShellPageScripts const& shell, std::str
             scripts.push_back({ std::string(script) });
     };
     add(shell.page_side_definitions);
-    // Left for the command-call script only: without one, the key would stay on the page.
+    // Left for the media mend and the command-call script, which takes it away: without
+    // one, the key would stay on the page.
     if (!shell.invocation_script.empty() && !shell.top_frame_key.empty())
         scripts.push_back({ top_frame_key_script(shell.top_frame_key), true, { std::string(top_frame_key_origin) + "/*" } });
+    add(shell.media_mend);
     add(shell.invocation_script);
     add(labels);
     add(shell.core);

@@ -14,7 +14,8 @@ namespace shoji::gtk {
 
 // The shell's own scripts, as the web view gets them at document start.
 struct ShellPageScripts {
-    std::string page_side_definitions;
+    std::string_view page_side_definitions;
+    std::string media_mend;
     std::string_view invocation_script; // the builder's, with this run's key
     std::string_view top_frame_key;     // handed to the invocation script of the top-level document only
     std::string_view core;
@@ -46,7 +47,7 @@ std::string top_frame_key_script(std::string_view key);
 
 // Every script a web view adds at document start, in this order: page-side
 // definitions, the top frame's key (with a command-call script; in the top-level
-// documents of `top_frame_key_origin` only), command-call script, labels, core script,
+// documents of `top_frame_key_origin` only), media mend, command-call script, labels, core script,
 // each plugin's page script (wrapped, in list order), drag-region script, then the
 // global page scripts. Empty scripts are left out.
 std::vector<PageScript> page_script_list(ShellPageScripts const& shell, std::string_view labels,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <glib.h>
+#include "owned_source.h"
 
 #include <functional>
 #include <vector>
@@ -14,12 +14,9 @@ namespace shoji::gtk {
 class QuitSignals {
 public:
     explicit QuitSignals(std::function<void()> on_quit);
-    ~QuitSignals();
-    QuitSignals(QuitSignals const&) = delete;
-    QuitSignals& operator=(QuitSignals const&) = delete;
 
 private:
-    std::vector<guint> m_sources;
+    std::vector<OwnedSource> m_sources;
 };
 
 }

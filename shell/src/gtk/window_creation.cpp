@@ -226,7 +226,7 @@ std::shared_ptr<AppWindow> create_app_window(WindowHost& host, WindowInputs cons
         // A window that is gone has no plugins to ask.
         auto shown = weak.lock();
         return !shown || host.allow_navigation(*shown->webview(), url);
-    });
+    }, std::string(inputs.top_frame_key));
     connect(view, "load-changed", on_webview_load_changed_cb, host, app_window);
     recover_web_process(app_window, inputs.start_url);
 
