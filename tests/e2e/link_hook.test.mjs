@@ -31,7 +31,16 @@ const fixture = `<!DOCTYPE html><html><head></head><body>
     <a id="ftp" href="ftp://example.com/" target="_blank">ftp</a>
     <a id="script" href="javascript:void(0)" target="_blank">script</a>
     <a id="nohref" target="_blank">no address</a>
+    <a id="prevented" href="https://example.com/prevented" target="_blank" onclick="event.preventDefault()">prevented by the page</a>
+    <a href="https://example.com/outer" target="_blank"><svg width="100" height="20"><a href="https://example.com/svg" target="_blank"><text id="svg" y="15">svg</text></a></svg></a>
+    <img id="mapped" usemap="#map" width="100" height="40" src="data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='100' height='40'/%3E">
+    <map name="map"><area href="https://example.com/area" target="_blank" shape="rect" coords="0,0,100,20"><area href="https://example.com/area-self" shape="rect" coords="0,20,100,40"></map>
+    <div id="host"></div>
     <p id="plain">not a link</p>
+    <script>
+        document.getElementById('host').attachShadow({ mode: 'open' }).innerHTML =
+            '<a id="shadowed" href="https://example.com/shadowed" target="_blank"><span id="deep-shadowed">shadowed</span></a>';
+    </script>
 </body></html>`;
 
 let browser;
@@ -50,9 +59,12 @@ async function pageWithHook(t, { atDocumentStart = true } = {}) {
     return page;
 }
 
-async function click(page, selector) {
+// `where` is a selector, which reaches into open shadow trees, or a selector and a
+// point on that element.
+async function click(page, where) {
+    const [selector, position] = Array.isArray(where) ? where : [where];
     await page.evaluate(() => { window.__calls = []; window.__prevented = undefined; });
-    await page.click(selector);
+    await page.click(selector, { position });
     return page.evaluate(() => ({ calls: window.__calls, prevented: window.__prevented }));
 }
 
@@ -61,34 +73,48 @@ const leftAlone = { calls: [], prevented: false };
 
 test('clicks on new-window links with web, mail and telephone addresses are sent to the opener', async (t) => {
     const page = await pageWithHook(t);
-    assert.deepEqual(await click(page, '#deep'), taken('https://example.com/a?b=1#c'));
-    assert.deepEqual(await click(page, '#http'), taken('http://example.com/'));
-    assert.deepEqual(await click(page, '#mail'), taken('mailto:ada@example.com'));
-    assert.deepEqual(await click(page, '#tel'), taken('tel:+4912345'));
-    assert.deepEqual(await click(page, '#relative'), taken('https://example.org/dir/page.html'), 'the whole resolved address');
+    const cases = [
+        ['#deep', 'https://example.com/a?b=1#c'],
+        ['#http', 'http://example.com/'],
+        ['#mail', 'mailto:ada@example.com'],
+        ['#tel', 'tel:+4912345'],
+        ['#relative', 'https://example.org/dir/page.html'], // the whole resolved address
+        ['#capital', 'https://example.com/'],
+        ['#deep-shadowed', 'https://example.com/shadowed'],
+        [['#mapped', { x: 50, y: 10 }], 'https://example.com/area'],
+        // The page's own preventDefault does not keep the link from the opener.
+        ['#prevented', 'https://example.com/prevented'],
+    ];
+    for (const [where, path] of cases)
+        assert.deepEqual(await click(page, where), taken(path), JSON.stringify(where));
 });
 
-test('other targets, other schemes and anchors without an address are left to the page', async (t) => {
+test('other targets, other schemes, anchors without an address and SVG links are left to the page', async (t) => {
     const page = await pageWithHook(t);
-    for (const selector of ['#self', '#none', '#capital', '#ftp', '#script', '#nohref', '#plain'])
-        assert.deepEqual(await click(page, selector), leftAlone, selector);
+    const cases = ['#self', '#none', '#ftp', '#script', '#nohref', '#plain', '#svg', ['#mapped', { x: 50, y: 30 }]];
+    for (const where of cases)
+        assert.deepEqual(await click(page, where), leftAlone, JSON.stringify(where));
 });
 
-test('in nested anchors only the innermost counts', async (t) => {
+test('in nested links only the innermost counts', async (t) => {
     const page = await pageWithHook(t);
     // The parser does not nest anchors; the document can.
     await page.evaluate(() => {
         const nest = (outerHref, outerTarget, innerHref, innerTarget, id) => {
             const outer = Object.assign(document.createElement('a'), { href: outerHref, target: outerTarget });
-            const inner = Object.assign(document.createElement('a'), { href: innerHref, target: innerTarget, id, textContent: id });
+            const inner = Object.assign(document.createElement('a'), { target: innerTarget, id, textContent: id });
+            if (innerHref) inner.href = innerHref;
             outer.appendChild(inner);
             document.body.appendChild(outer);
         };
         nest('https://outer.example/', '_blank', 'https://inner.example/', '_self', 'innerSelf');
         nest('https://outer.example/', '_self', 'https://inner.example/', '_blank', 'innerBlank');
+        nest('https://outer.example/', '_blank', null, '_self', 'innerWithoutAddress');
     });
     assert.deepEqual(await click(page, '#innerSelf'), leftAlone);
     assert.deepEqual(await click(page, '#innerBlank'), taken('https://inner.example/'));
+    // An anchor without an address is no link: the engine follows the one around it.
+    assert.deepEqual(await click(page, '#innerWithoutAddress'), taken('https://outer.example/'));
 });
 
 test('a hook that runs after the document is parsed installs at once', async (t) => {

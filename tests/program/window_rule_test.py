@@ -4,7 +4,8 @@ one run a part. A link or a file dropped on the window from another program, a
 window.open or a link for a new window, a download, and a page on the web that
 the window is sent to leave the page where it is, open and start nothing, and
 write no file; each refusal is one line on the error stream, whose failed write
-ends nothing.
+ends nothing. A link for a new window to a web address goes to the link plugin's
+opener instead, wherever on the page it is.
 
     window_rule_test.py COMMAND_SHELL LINK_DRAG_SOURCE OUTSIDE_PAGE
 """
@@ -32,6 +33,12 @@ DOWNLOADS = ("tolvan-download-asset.js", "tolvan-download-data.txt", "tolvan-dow
 OPEN_WINDOW_POINT = (150, 100)
 NEW_WINDOW_LINK_POINT = (150, 300)
 FINISH_POINT = (150, 500)
+# The links for a new window beside them, with the addresses they hold.
+NEW_WINDOW_LINKS = (
+    ((450, 100), "https://example.com/capital"),
+    ((450, 300), "https://example.com/shadowed"),
+    ((450, 500), "https://example.com/area"),
+)
 DROP_POINT = (1000, 400)
 
 
@@ -85,6 +92,11 @@ def refusals(errors):
     return [line for line in errors.splitlines() if line.startswith("shoji: refused ")]
 
 
+def openings(lines):
+    """What the link plugin was asked to open, as said among the JSON `lines`, in order."""
+    return [line["opening"] for line in lines if "opening" in line]
+
+
 class Run:
     """One run of command-shell at one part of the page: its report (None when the
     page never reported), everything it printed, its error stream and its exit
@@ -105,7 +117,7 @@ class Run:
         return refusals(self.errors)
 
     def openings(self):
-        return [line["opening"] for line in self.lines if "opening" in line]
+        return openings(self.lines)
 
 
 class WindowRule(unittest.TestCase):
@@ -235,6 +247,24 @@ class WindowRule(unittest.TestCase):
             'shoji: refused a new window for "https://example.com/popup"',
             'shoji: refused a new window for "%s?opened"' % PAGE,
         ])
+
+    def test_links_for_a_new_window_to_web_addresses_go_to_the_opener(self):
+        addresses = [address for _, address in NEW_WINDOW_LINKS]
+
+        def act(area):
+            for point, _ in NEW_WINDOW_LINKS:
+                self.click(area, point)
+            # Each click ends either at the opener or in a refused new window.
+            wait_for(lambda: len(openings(json_lines(self.session.program_output())))
+                     + len(refusals(self.session.program_errors())) >= len(addresses))
+            self.click(area, FINISH_POINT)
+        run = self.run_part("links", act)
+
+        self.assertEqual(run.page(), {"location": PAGE + "?links", "dragEvents": []})
+        self.assertEqual(run.refusals(), [])
+        # Each open is its own task: they may be asked in any order.
+        self.assertEqual(sorted(run.openings()), sorted(addresses))
+        self.assertEqual(sorted(run.report["opened"]), sorted(addresses))
 
     def test_downloads_write_no_file(self):
         def act(area):
