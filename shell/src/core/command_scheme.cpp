@@ -153,9 +153,7 @@ void handle_command_scheme_request(DispatchContext const& context, SchemeRequest
         .error_callback = *error_callback,
         .caller = std::move(caller),
         .webview = std::move(webview),
-        .deliver = [respond = std::move(respond)](WebviewRef, std::string, CommandAnswer answer, std::uint32_t, std::uint32_t) {
-            respond(command_scheme_response(answer));
-        },
+        .deliver = [respond = std::move(respond)](CommandAnswer answer) { respond(command_scheme_response(answer)); },
     };
     handle_command_request(context, *key_passed, std::move(call));
 }
