@@ -1,6 +1,7 @@
 #include "command_scheme.h"
 
 #include "ascii_case.h"
+#include "header_lookup.h"
 #include "percent_decode.h"
 #include "utf8_repair.h"
 
@@ -12,14 +13,6 @@ namespace shoji {
 namespace {
 
 using Json = nlohmann::json;
-
-std::optional<std::string_view> find_header(Headers const& headers, std::string_view name)
-{
-    for (auto const& [key, value] : headers)
-        if (equal_ignoring_ascii_case(key, name))
-            return value;
-    return std::nullopt;
-}
 
 std::optional<std::uint32_t> parse_callback(std::optional<std::string_view> text)
 {
@@ -132,7 +125,7 @@ void handle_command_scheme_request(DispatchContext const& context, SchemeRequest
     if (body.is_error())
         return refuse_request("the call's body could not be read", respond);
     CommandPayload payload;
-    if (media_type(find_header(head.headers, "Content-Type").value_or("")) == "application/json") {
+    if (media_type(find_header(head.headers, content_type_header).value_or("")) == "application/json") {
         auto const& bytes = body.value();
         auto arguments = read_json_arguments({ reinterpret_cast<char const*>(bytes.data()), bytes.size() });
         if (arguments.is_error())
