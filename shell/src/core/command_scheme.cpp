@@ -25,15 +25,6 @@ std::optional<std::uint32_t> parse_callback(std::optional<std::string_view> text
     return value;
 }
 
-// The media type without parameters, lower-cased.
-std::string media_type(std::string_view content_type)
-{
-    auto type = content_type.substr(0, content_type.find(';'));
-    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
-        type.remove_suffix(1);
-    return to_ascii_lowercase(type);
-}
-
 Headers cross_origin_headers()
 {
     return {
@@ -125,7 +116,7 @@ void handle_command_scheme_request(DispatchContext const& context, SchemeRequest
     if (body.is_error())
         return refuse_request("the call's body could not be read", respond);
     CommandPayload payload;
-    if (media_type(find_header(head.headers, content_type_header).value_or("")) == "application/json") {
+    if (content_media_type(head.headers) == "application/json") {
         auto const& bytes = body.value();
         auto arguments = read_json_arguments({ reinterpret_cast<char const*>(bytes.data()), bytes.size() });
         if (arguments.is_error())
