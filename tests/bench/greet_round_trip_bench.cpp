@@ -40,7 +40,7 @@ void greet_through_the_dispatcher(benchmark::State& state)
             .error_callback = 2,
             .caller = "shoji://localhost",
             .webview = host.webview,
-            .deliver = [&](shoji::WebviewRef, std::string, shoji::CommandAnswer answer, std::uint32_t, std::uint32_t) {
+            .deliver = [&](shoji::CommandAnswer answer) {
                 answered += std::get<shoji::JsonAnswer>(answer).json_text.size();
             },
         };

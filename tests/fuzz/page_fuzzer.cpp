@@ -8,6 +8,7 @@
 // page, so every request is answered with a file); every answer carries a content type
 // and allows the page origin.
 
+#include "core/header_lookup.h"
 #include "core/page_serving.h"
 #include "core/scheme_names.h"
 
@@ -35,13 +36,9 @@ struct Fixture {
     }();
 };
 
-bool allows_page_origin(shoji::PageResponse const& page)
+bool allows_page_origin(shoji::SchemeResponse const& page)
 {
-    for (auto const& [name, value] : page.headers) {
-        if (name == "Access-Control-Allow-Origin" && value == shoji::page_origin)
-            return true;
-    }
-    return false;
+    return shoji::find_header(page.headers, "Access-Control-Allow-Origin") == shoji::page_origin;
 }
 
 }
@@ -57,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     check(direct.has_value() == fixture.keys.contains(key));
 
     auto page = shoji::serve_page(path, *fixture.assets);
-    check(page.status == 200 && !page.content_type.empty() && allows_page_origin(page));
+    check(page.status == 200 && !shoji::find_header(page.headers, shoji::content_type_header).value_or("").empty()
+        && allows_page_origin(page));
     if (direct) {
         check(page.body == *direct);
         return 0;

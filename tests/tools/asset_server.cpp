@@ -48,9 +48,7 @@ int main(int argc, char** argv)
         // The target as sent, so the page-serving code does the one percent-decoding
         // and drops the query, as it does for the page scheme's path.
         auto page = shoji::serve_page(target, *assets);
-        loopback_http::Answer answer { page.status, std::move(page.headers), std::move(page.body) };
-        answer.headers.emplace_back("Content-Type", std::move(page.content_type));
-        return answer;
+        return loopback_http::Answer { page.status, std::move(page.headers), std::move(page.body) };
     });
     std::fprintf(stderr, "asset-server: accepting connections failed: %s\n", std::strerror(errno));
     // Connection threads may still be using the asset table.

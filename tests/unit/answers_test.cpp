@@ -104,17 +104,13 @@ TEST(AnswerCommand, EncodesTextsAndPassesErrorsOn)
                         R"(ok:{"width":1700})", "bytes:3" }));
 }
 
-TEST(DeliverAnswer, HandsOverTheChannelsPartsOnce)
+TEST(DeliverAnswer, HandsTheAnswerOverOnceAndEmptiesTheSharedSlot)
 {
     Deliveries deliveries;
     auto channel = channel_to(deliveries, "plugin:shell|open");
-    channel.success_callback = 7;
-    channel.error_callback = 8;
     shoji::answer_command(channel, std::string("x"));
     ASSERT_EQ(deliveries.list.size(), 1u);
-    EXPECT_EQ(deliveries.list[0].command, "plugin:shell|open");
-    EXPECT_EQ(deliveries.list[0].success_callback, 7u);
-    EXPECT_EQ(deliveries.list[0].error_callback, 8u);
+    EXPECT_EQ(page_view(deliveries.list[0].answer), R"(ok:"x")");
     EXPECT_FALSE(channel.responder->deliver.has_value());
 }
 
@@ -145,8 +141,7 @@ TEST(DeliverAnswer, ASecondAnswerFromInsideTheDeliveryIsFatalInsteadOfWaitingFor
         auto responder = std::make_shared<shoji::Responder>();
         shoji::AnswerChannel channel { std::make_shared<FakeWebview>(), "greet", responder, 1, 2 };
         auto deliveries = std::make_shared<int>(0);
-        responder->deliver = [copy = channel, deliveries](shoji::WebviewRef, std::string, shoji::CommandAnswer, std::uint32_t,
-                                 std::uint32_t) mutable {
+        responder->deliver = [copy = channel, deliveries](shoji::CommandAnswer) mutable {
             ++*deliveries;
             shoji::reject_command(std::move(copy), "second");
         };

@@ -20,10 +20,7 @@ namespace command_fixture {
 // What reached the page: every delivery, in order.
 struct Deliveries {
     struct Delivery {
-        std::string command;
         shoji::CommandAnswer answer;
-        std::uint32_t success_callback;
-        std::uint32_t error_callback;
     };
     std::mutex lock;
     std::condition_variable delivered;
@@ -31,10 +28,9 @@ struct Deliveries {
 
     shoji::DeliveryFunction function()
     {
-        return [this](shoji::WebviewRef, std::string command, shoji::CommandAnswer answer, std::uint32_t success,
-                   std::uint32_t error) {
+        return [this](shoji::CommandAnswer answer) {
             std::lock_guard guard(lock);
-            list.push_back({ std::move(command), std::move(answer), success, error });
+            list.push_back({ std::move(answer) });
             delivered.notify_all();
         };
     }

@@ -141,8 +141,9 @@ TEST(CommandScheme, ReadsTheCommandTheBodyAndTheHeaders)
 }
 
 // greet's answer shows how the body was read: its greeting for JSON, its argument
-// error for raw bytes.
-TEST(CommandScheme, ReadsTheBodyAsJsonByItsMediaTypeInAnyLetterCase)
+// error for raw bytes. The engine joins a page's own content type with the page
+// script's, which comes last, into one value: the last type named counts.
+TEST(CommandScheme, ReadsTheBodyAsJsonByItsLastMediaTypeInAnyLetterCase)
 {
     Dispatcher dispatcher;
     dispatcher.handler = tolvan::dispatch_command;
@@ -158,9 +159,29 @@ TEST(CommandScheme, ReadsTheBodyAsJsonByItsMediaTypeInAnyLetterCase)
         { "text/plain", bytes_error },
         { "application/jsonp", bytes_error },
         { "application/json-seq", bytes_error },
+        { "", bytes_error },
+        { "application/json, application/json", greeting },
+        { "text/plain, application/json", greeting },
+        { "text/plain; note=\"a,b\", application/json", greeting },
+        { "application/json, application/octet-stream", bytes_error },
+        { "application/json,", greeting },
+        { "application/json, nonsense", greeting },
     };
     for (auto const& [content_type, answer] : cases)
         EXPECT_EQ(send(dispatcher, post("greet", R"({"name": "Ada"})", {}, content_type)).body(), answer) << content_type;
+
+    // The header's name in any spelling, and a type given on more than one line.
+    using Lines = shoji::Headers;
+    std::pair<Lines, std::string> const spelled[] = {
+        { { { "content-type", "application/json" } }, greeting },
+        { { { "CONTENT-TYPE", "text/plain" }, { "Content-Type", "application/json" } }, greeting },
+        { { { "content-type", "application/json" }, { "Content-Type", "application/octet-stream" } }, bytes_error },
+    };
+    for (auto const& [lines, answer] : spelled) {
+        auto request = post("greet", R"({"name": "Ada"})", { { "Content-Type", "" } });
+        request.headers.insert(request.headers.end(), lines.begin(), lines.end());
+        EXPECT_EQ(send(dispatcher, std::move(request)).body(), answer) << lines.front().first;
+    }
 }
 
 TEST(CommandScheme, TheCallerIsTheOriginTheEngineNames)

@@ -195,7 +195,7 @@ TEST(HandleCommandRequest, ATakenCallIsAnsweredOnlyByTheHandlersCopies)
     Deliveries deliveries;
     auto watch = std::make_shared<int>(0);
     auto watched_delivery = [&]() -> shoji::DeliveryFunction {
-        return [deliver = deliveries.function(), watch](auto... parts) { deliver(std::move(parts)...); };
+        return [deliver = deliveries.function(), watch](shoji::CommandAnswer answer) { deliver(std::move(answer)); };
     };
 
     dispatcher.dispatch_call(Dispatcher::page_call("released", watched_delivery()));

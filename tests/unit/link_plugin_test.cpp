@@ -165,7 +165,7 @@ TEST(LinkPlugin, OpenAnswersFromAWorkerThreadAndReportsTheSystemsError)
     auto request = request_to(link.deliveries, "plugin:shell|open", Json { { "path", "x" } });
     auto responder = std::make_shared<shoji::Responder>();
     std::promise<std::thread::id> thread;
-    responder->deliver = [&](shoji::WebviewRef, std::string, shoji::CommandAnswer, std::uint32_t, std::uint32_t) {
+    responder->deliver = [&](shoji::CommandAnswer) {
         thread.set_value(std::this_thread::get_id());
     };
     request.channel.responder = responder;

@@ -2,6 +2,7 @@
 #include "error_stream_capture.h"
 #include "whole_scheme_request.h"
 
+#include "core/ascii_case.h"
 #include "core/command_scheme.h"
 #include "core/message_channel.h"
 
@@ -117,6 +118,74 @@ TEST(CommandMessage, TakesAndRefusesTheArgumentsTheSchemeTakesAndRefuses)
             EXPECT_EQ(scripts[0], shoji::command_answer_script(shoji::JsonAnswer { R"("answered")" }, 5, 6)) << shown;
         }
         EXPECT_EQ(over_messages.seen.commands, over_scheme.seen.commands) << shown;
+    }
+}
+
+// The page's extra headers, as the engine hands them to the scheme with the page
+// script's own content type: every "content-type" of the page's, in any spelling,
+// joined ahead of the script's into one header.
+shoji::Headers as_the_engine_sends(shoji::Headers const& page, std::string_view script_type)
+{
+    shoji::Headers sent;
+    std::string content_type;
+    for (auto const& [name, value] : page) {
+        if (shoji::equal_ignoring_ascii_case(name, "content-type"))
+            content_type += value + ", ";
+        else
+            sent.emplace_back(name, value);
+    }
+    sent.emplace_back("Content-Type", content_type + std::string(script_type));
+    return sent;
+}
+
+// A content type of the page's own, in any spelling, leaves the arguments as the page
+// script sent them, on both channels.
+TEST(CommandMessage, APagesOwnContentTypeChangesNothingOnEitherChannel)
+{
+    struct Case {
+        shoji::Headers page;
+        bool bytes; // the script sends the arguments as bytes, not as JSON
+    };
+    std::vector<Case> const cases {
+        { {}, false },
+        { { { "content-type", "application/json" } }, false },
+        { { { "CONTENT-TYPE", "text/plain" } }, false },
+        { { { "content-type", "application/octet-stream" }, { "X-Note", "a" } }, false },
+        { {}, true },
+        { { { "content-type", "application/json" } }, true },
+    };
+    auto answer_with_payload_kind = [](shoji::CommandRequest request) {
+        bool bytes = std::holds_alternative<shoji::Bytes>(request.message.arguments);
+        shoji::answer_command(std::move(request.channel), std::string(bytes ? "bytes" : "json"));
+        return true;
+    };
+    for (auto const& c : cases) {
+        std::string shown = (c.bytes ? "bytes" : "json") + std::string(" with ") + Json(c.page).dump();
+        std::string const expected = c.bytes ? R"("bytes")" : R"("json")";
+
+        Dispatcher over_scheme;
+        over_scheme.handler = answer_with_payload_kind;
+        auto headers = as_the_engine_sends(c.page, c.bytes ? "application/octet-stream" : "application/json");
+        for (std::string_view name : { "Shoji-Invoke-Key", "Shoji-Callback", "Shoji-Error" })
+            headers.emplace_back(name, name == "Shoji-Invoke-Key" ? std::string(run_key) : "5");
+        std::optional<shoji::SchemeResponse> response;
+        handle_whole_scheme_request(over_scheme.context,
+            { std::string(shoji::command_url_prefix) + "answer", "POST", std::move(headers),
+                c.bytes ? shoji::Bytes { 1 } : shoji::Bytes { '{', '}' } },
+            std::make_shared<FakeWebview>(), [&](shoji::SchemeResponse sent) { response = std::move(sent); });
+        ASSERT_TRUE(response) << shown;
+        EXPECT_EQ(std::string(response->body.begin(), response->body.end()), expected) << shown;
+
+        Dispatcher over_messages;
+        over_messages.handler = answer_with_payload_kind;
+        Json page_headers = Json::object();
+        for (auto const& [name, value] : c.page)
+            page_headers[name] = value;
+        auto arguments = c.bytes ? R"(, "bytes": [1])" : R"(, "payload": "{}")";
+        auto scripts = message(over_messages,
+            R"({"cmd": "answer", "callback": 5, "error": 6, "headers": )" + page_headers.dump() + arguments + top_frame_keys());
+        EXPECT_EQ(scripts, (std::vector<std::string> { shoji::command_answer_script(shoji::JsonAnswer { expected }, 5, 6) }))
+            << shown;
     }
 }
 

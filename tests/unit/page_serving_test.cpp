@@ -1,6 +1,7 @@
 // Page serving: request path to key, fallbacks, content types and headers, over the
 // fixture table (tests/fixtures/assets) and over a source of plain byte strings.
 
+#include "core/header_lookup.h"
 #include "core/page_serving.h"
 
 #include <shoji/asset_table.h>
@@ -20,6 +21,11 @@ using Bytes = std::vector<std::uint8_t>;
 using namespace std::string_literals;
 
 Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+std::string content_type_of(shoji::SchemeResponse const& response)
+{
+    return std::string(shoji::find_header(response.headers, shoji::content_type_header).value_or("none"));
+}
 
 Bytes read_file(std::filesystem::path const& path)
 {
@@ -116,10 +122,9 @@ TEST_F(FixtureServing, TriesTheKeyThenItsFallbacks)
         auto response = shoji::serve_page(c.path, table);
         EXPECT_EQ(response.status, 200) << c.path;
         EXPECT_EQ(response.body, fixture(c.file)) << c.path;
-        EXPECT_EQ(response.content_type, c.content_type) << c.path;
-        ASSERT_EQ(response.headers.size(), 1u) << c.path;
-        EXPECT_EQ(response.headers[0].first, "Access-Control-Allow-Origin");
-        EXPECT_EQ(response.headers[0].second, "shoji://localhost");
+        EXPECT_EQ(response.headers,
+            (shoji::Headers { { "Access-Control-Allow-Origin", "shoji://localhost" }, { "Content-Type", c.content_type } }))
+            << c.path;
     }
 }
 
@@ -160,9 +165,8 @@ TEST(NotFound, AfterTheLastFallbackIsAPlainTextAnswer)
     for (auto [path, key] : { std::pair { "/missing", "/missing" }, { "/", "/index.html" }, { "/a%20b?x", "/a b" } }) {
         auto response = shoji::serve_page(path, source);
         EXPECT_EQ(response.status, 404) << path;
-        EXPECT_EQ(response.content_type, "text/plain");
         EXPECT_EQ(response.body, bytes_of("asset not found: "s + key));
-        EXPECT_TRUE(response.headers.empty());
+        EXPECT_EQ(response.headers, (shoji::Headers { { "Content-Type", "text/plain" } }));
     }
 }
 
@@ -288,7 +292,7 @@ TEST(ContentType, FromLeadingBytesElseFromTheExtension)
         PlainSource source({ { c.key, bytes_of(c.bytes) } });
         auto response = shoji::serve_page(c.key, source);
         EXPECT_EQ(response.status, 200) << c.what;
-        EXPECT_EQ(response.content_type, c.content_type) << c.what;
+        EXPECT_EQ(content_type_of(response), c.content_type) << c.what;
     }
 }
 
@@ -296,8 +300,8 @@ TEST(ContentType, FromLeadingBytesElseFromTheExtension)
 // request's name.
 TEST_F(FixtureServing, ContentTypeFollowsTheKeyThatAnswered)
 {
-    EXPECT_EQ(shoji::serve_page("/picture.svg", table).content_type, "text/html");
-    EXPECT_EQ(shoji::serve_page("/script.js", table).content_type, "text/html");
+    EXPECT_EQ(content_type_of(shoji::serve_page("/picture.svg", table)), "text/html");
+    EXPECT_EQ(content_type_of(shoji::serve_page("/script.js", table)), "text/html");
 }
 
 }

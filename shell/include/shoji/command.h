@@ -59,9 +59,9 @@ struct BytesAnswer {
 // The answer to one call: success as JSON text or raw bytes, or a failure.
 using CommandAnswer = std::variant<JsonAnswer, BytesAnswer, CommandError>;
 
-// Hands one answer to the calling page: web view, command name as sent, answer,
-// success and error callback identifiers.
-using DeliveryFunction = std::function<void(WebviewRef, std::string, CommandAnswer, std::uint32_t, std::uint32_t)>;
+// Hands one answer to the calling page. Each transport makes its own and captures
+// what it needs to reach the page: the answer is all the dispatcher adds.
+using DeliveryFunction = std::function<void(CommandAnswer)>;
 
 // One-shot slot shared by every copy of a channel; the first answer takes the
 // delivery function out.

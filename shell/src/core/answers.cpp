@@ -30,8 +30,7 @@ void deliver_answer(AnswerChannel channel, CommandAnswer answer)
         runtime::fail("resolver consumed");
     // Outside the lock: a delivery that answers through the same responder again
     // finds it empty instead of waiting for itself.
-    (*deliver)(std::move(channel.webview), std::move(channel.command), std::move(answer), channel.success_callback,
-        channel.error_callback);
+    (*deliver)(std::move(answer));
 }
 
 void answer_command(AnswerChannel channel, runtime::Result<std::string, CommandError> result)

@@ -1,6 +1,7 @@
 #include "command_scheme.h"
 
 #include "ascii_case.h"
+#include "header_lookup.h"
 #include "percent_decode.h"
 #include "utf8_repair.h"
 
@@ -13,14 +14,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::optional<std::string_view> find_header(Headers const& headers, std::string_view name)
-{
-    for (auto const& [key, value] : headers)
-        if (equal_ignoring_ascii_case(key, name))
-            return value;
-    return std::nullopt;
-}
-
 std::optional<std::uint32_t> parse_callback(std::optional<std::string_view> text)
 {
     if (!text || text->empty())
@@ -30,15 +23,6 @@ std::optional<std::uint32_t> parse_callback(std::optional<std::string_view> text
     if (error != std::errc() || end != text->data() + text->size())
         return std::nullopt;
     return value;
-}
-
-// The media type without parameters, lower-cased.
-std::string media_type(std::string_view content_type)
-{
-    auto type = content_type.substr(0, content_type.find(';'));
-    while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
-        type.remove_suffix(1);
-    return to_ascii_lowercase(type);
 }
 
 Headers cross_origin_headers()
@@ -132,7 +116,7 @@ void handle_command_scheme_request(DispatchContext const& context, SchemeRequest
     if (body.is_error())
         return refuse_request("the call's body could not be read", respond);
     CommandPayload payload;
-    if (media_type(find_header(head.headers, "Content-Type").value_or("")) == "application/json") {
+    if (content_media_type(head.headers) == "application/json") {
         auto const& bytes = body.value();
         auto arguments = read_json_arguments({ reinterpret_cast<char const*>(bytes.data()), bytes.size() });
         if (arguments.is_error())
@@ -153,9 +137,7 @@ void handle_command_scheme_request(DispatchContext const& context, SchemeRequest
         .error_callback = *error_callback,
         .caller = std::move(caller),
         .webview = std::move(webview),
-        .deliver = [respond = std::move(respond)](WebviewRef, std::string, CommandAnswer answer, std::uint32_t, std::uint32_t) {
-            respond(command_scheme_response(answer));
-        },
+        .deliver = [respond = std::move(respond)](CommandAnswer answer) { respond(command_scheme_response(answer)); },
     };
     handle_command_request(context, *key_passed, std::move(call));
 }

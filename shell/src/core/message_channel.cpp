@@ -110,8 +110,8 @@ void answer_command_message(DispatchContext const& context, std::string_view mes
         .error_callback = error_id,
         .caller = std::move(caller_origin),
         .webview = std::move(webview),
-        .deliver = [evaluate = std::move(evaluate)](WebviewRef, std::string, CommandAnswer answer, std::uint32_t success,
-                       std::uint32_t error) { evaluate(command_answer_script(answer, success, error)); },
+        .deliver = [evaluate = std::move(evaluate), success_id, error_id](
+                       CommandAnswer answer) { evaluate(command_answer_script(answer, success_id, error_id)); },
     };
     handle_command_request(context, *key_passed, std::move(call));
 }

@@ -1,6 +1,7 @@
 #include "page_serving.h"
 
 #include "extension_content_types.h"
+#include "header_lookup.h"
 #include "mime_sniff.h"
 #include "percent_decode.h"
 #include "scheme_names.h"
@@ -19,19 +20,17 @@ std::string_view content_type(std::span<std::uint8_t const> body, std::string_vi
     return *sniffed;
 }
 
-PageResponse asset_response(std::string_view key, std::vector<std::uint8_t> body)
+SchemeResponse asset_response(std::string_view key, Bytes body)
 {
-    PageResponse response;
-    response.content_type = content_type(body, key);
-    response.body = std::move(body);
-    response.headers.emplace_back("Access-Control-Allow-Origin", page_origin);
-    return response;
+    Headers headers { { "Access-Control-Allow-Origin", std::string(page_origin) },
+        { std::string(content_type_header), std::string(content_type(body, key)) } };
+    return { .status = 200, .headers = std::move(headers), .body = std::move(body) };
 }
 
-PageResponse not_found(std::string_view key)
+SchemeResponse not_found(std::string_view key)
 {
     std::string text = "asset not found: " + std::string(key);
-    return { .status = 404, .content_type = "text/plain", .body = { text.begin(), text.end() }, .headers = {} };
+    return { .status = 404, .headers = { { std::string(content_type_header), "text/plain" } }, .body = { text.begin(), text.end() } };
 }
 
 }
@@ -51,7 +50,7 @@ std::string page_key(std::string_view request_path)
     return key;
 }
 
-PageResponse serve_page(std::string_view request_path, AssetSource const& assets)
+SchemeResponse serve_page(std::string_view request_path, AssetSource const& assets)
 {
     auto key = page_key(request_path);
     std::array<std::string, 4> candidates { key, key + ".html", key + "/index.html", "/index.html" };

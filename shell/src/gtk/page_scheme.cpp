@@ -20,10 +20,7 @@ public:
 SchemeResponse answer_page_path(std::string_view path, AssetSource const* assets)
 {
     static NoAssets const no_assets;
-    auto page = serve_page(path, assets ? *assets : no_assets);
-    SchemeResponse response { page.status, std::move(page.headers), std::move(page.body) };
-    response.headers.emplace_back("Content-Type", std::move(page.content_type));
-    return response;
+    return serve_page(path, assets ? *assets : no_assets);
 }
 
 }

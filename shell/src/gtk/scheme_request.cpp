@@ -5,7 +5,7 @@
 #include "input_stream.h"
 #include "main_thread.h"
 
-#include "core/ascii_case.h"
+#include "core/header_lookup.h"
 
 #include <runtime/fatal.h>
 
@@ -63,16 +63,15 @@ void answer_request(WebKitURISchemeRequest* request, SchemeResponse response)
     auto answer = GRefPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
     webkit_uri_scheme_response_set_status(answer.get(), guint(response.status), nullptr);
 
+    // The engine types a document by this and never by the header, which only fetch()
+    // sees: without it a document takes its address's extension's type, and one at an
+    // address without one, a fallback such as "/docs" or "/", would be
+    // application/octet-stream and refused.
+    if (auto content_type = find_header(response.headers, content_type_header))
+        webkit_uri_scheme_response_set_content_type(answer.get(), std::string(*content_type).c_str());
     g_autoptr(SoupMessageHeaders) headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (auto const& [name, value] : response.headers) {
-        // The engine types a document by this and never by the header, which only
-        // fetch() sees: without it a document takes its address's extension's type, and
-        // one at an address without one, a fallback such as "/docs" or "/", would be
-        // application/octet-stream and refused.
-        if (equal_ignoring_ascii_case(name, "Content-Type"))
-            webkit_uri_scheme_response_set_content_type(answer.get(), value.c_str());
+    for (auto const& [name, value] : response.headers)
         soup_message_headers_append(headers, name.c_str(), value.c_str());
-    }
     webkit_uri_scheme_response_set_http_headers(answer.get(), g_steal_pointer(&headers));
     webkit_uri_scheme_request_finish_with_response(request, answer.get());
 }
