@@ -163,18 +163,19 @@
         return { what: what, token: token, key: key };
     }
 
-    // Asks the window whether a start may begin; resolves to its token, 0 when there
-    // is no window to ask, or null when it may not begin.
-    function askToStart() {
+    // Asks the window whether a start of `kind` ("start" for a play, "preload") may
+    // begin; resolves to its token, 0 when there is no window to ask, or null when it
+    // may not begin.
+    function askToStart(kind) {
         if (!post) return afterQueuedTasks().then(function () { return 0; });
-        if (hearingOfLeaving) return hearingOfLeaving.then(askToStart);
+        if (hearingOfLeaving) return hearingOfLeaving.then(function () { return askToStart(kind); });
         var token = ++lastToken;
         var leavingBefore = timesLeaving;
-        return post.call(channel, message("start", token)).then(function (answer) {
+        return post.call(channel, message(kind, token)).then(function (answer) {
             if (answer !== true) return null;
             if (timesLeaving === leavingBefore) return token;
             tellSettled(token);
-            return askToStart();
+            return askToStart(kind);
         }, function () { return null; });
     }
 
@@ -182,11 +183,11 @@
         if (post && token) post.call(channel, message("settled", token));
     }
 
-    // Begins a start with `begin` once `ready` resolves to true, if the window lets it;
-    // `begin` returns a promise settled once the start is over, and the window is told
-    // then. Resolves to whether it began.
-    function start(ready, begin) {
-        return Promise.all([askToStart(), ready]).then(function (answers) {
+    // Begins a start of `kind` with `begin` once `ready` resolves to true, if the
+    // window lets it; `begin` returns a promise settled once the start is over, and the
+    // window is told then. Resolves to whether it began.
+    function start(kind, ready, begin) {
+        return Promise.all([askToStart(kind), ready]).then(function (answers) {
             var token = answers[0];
             if (token === null) return false;
             var begun = answers[1] === true, started = null;
@@ -214,12 +215,12 @@
         });
     }
 
-    // Starts an element the page has not played yet (a play starts one it has played).
-    // Resolves once the start is over.
+    // Starts an element the page has not played yet (a play starts one it has played,
+    // and one the window did not let preload). Resolves once the start is over.
     function preload(element, record) {
         if (record.played) return null;
         var over = null;
-        return start(Promise.resolve(true), function () {
+        return start("preload", Promise.resolve(true), function () {
             if (record.played) return null;
             over = startOver(element);
             element.preload = record.preload;
@@ -247,7 +248,7 @@
                 return true;
             });
         } else {
-            asked = start(record.chosen, begin);
+            asked = start("start", record.chosen, begin);
         }
         return asked.then(function (begun) {
             if (begun) return playing;

@@ -95,9 +95,11 @@ bool MediaStartHold::answer(JSCValue* message)
     auto token = token_property(message);
     if (!what || !token)
         return false;
-    if (*what == "start") {
+    if (*what == "start" || *what == "preload") {
         // The page is leaving: a pipeline started now would be torn down as it starts.
-        if (m_page_navigating)
+        // And a preload waits while a navigation is held, which would else wait for
+        // every preload of the page in turn.
+        if (m_page_navigating || (*what == "preload" && !m_held.empty()))
             return false;
         m_under_way.insert(*token);
         return true;

@@ -13,6 +13,8 @@
 //                                     but while the document's own navigation is
 //                                     going on (from its load's start to its commit
 //                                     or its failure)
+//   {what: "preload", token: N, key}  the same for a start the page only prepares,
+//                                     which also waits while a navigation is held
 //   {what: "settled", token: N, key}  that start is over, answered true
 // A token names one start: an end settles only its own start. Any other message, a
 // frame's among them, counts for nothing and is answered false. A new document's
@@ -40,7 +42,7 @@ public:
 
     // Uses `decision` once no start is under way: at once, when the last start settles,
     // when a new document commits or the web process ends, or when the hold's time
-    // limit runs out. Starts asked for meanwhile are let begin, and waited for: the
+    // limit runs out. Plays asked for meanwhile are let begin, and waited for: the
     // navigation may be a frame's, and a frame's navigation takes nothing from the
     // page (the page heard of its own before any answer given after it).
     void hold(WebKitPolicyDecision* decision);
