@@ -12,19 +12,19 @@
     // window let a navigation go is answered once the page is leaving, and then
     // nothing starts.
     //
-    // A page may play a sound and leave at once (the title page does), and a pipeline
-    // takes tens of milliseconds to start. So a mended element whose page asks for
-    // preloading starts its pipeline soon after the page has loaded, and a play of it
-    // only resumes the paused pipeline: nothing starts, and the play is asked of the
-    // backend before the page's navigation can go on. One with preload "none", or
-    // played before its pipeline has started, starts it at its play.
+    // A mended element whose page asks for preloading starts its pipeline soon after
+    // the page has loaded. Its first play starts the pipeline anew: the audio sink's
+    // clock runs on while a pipeline that has never played waits paused (PulseAudio's
+    // client library interpolates the time of a stream that was never uncorked), and
+    // a resumed first play would begin that far into the sound server's stream, heard
+    // seconds late or never. A pipeline that has played only resumes. One with preload
+    // "none", or played before its pipeline has started, starts it at its play.
     var pageScheme = __SHOJI_PAGE_PROTOCOL__;
     var mediaProto = HTMLMediaElement.prototype;
     var nativePlay = mediaProto.play;
     var nativeLoad = mediaProto.load;
     var srcSetter = Object.getOwnPropertyDescriptor(mediaProto, "src").set;
     var mended = new WeakMap(); // element -> Promise of true once it plays from its chosen address, false when none
-    var playable = new WeakSet(); // mended elements that have their address
     var played = new WeakSet(); // mended elements the page has played
     var preloads = new WeakMap(); // element -> the preload its page asked for
     var blobs = new Map(); // address -> Promise of { url, type } or null
@@ -117,7 +117,6 @@
         state = choose(element, list, 0).then(function (address) {
             if (!address) return false;
             srcSetter.call(element, address);
-            playable.add(element);
             if (preload !== "none") prerolls = prerolls.then(function () { return preroll(element, preload); });
             return true;
         });
@@ -187,13 +186,15 @@
         if (!state) return nativePlay.call(element);
         var playing = null;
         function begin() {
+            if (!played.has(element) && element.readyState >= HTMLMediaElement.HAVE_METADATA)
+                nativeLoad.call(element);
             played.add(element);
             playing = nativePlay.call(element);
             return playing;
         }
         var asked;
-        if (playable.has(element) && element.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA) {
-            // The pipeline has started (it is paused, or playing), and only resumes. The
+        if (played.has(element) && element.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA) {
+            // The pipeline has played (it is paused, or playing), and only resumes. The
             // task that asked for the play, and any navigation it began, ends before this
             // runs; the window lets the navigation go on only after it.
             asked = state.then(function () {
