@@ -1,7 +1,8 @@
 """A private X session for program tests: Xvfb on a free display with openbox as
 the window manager and an accessibility bus, and the program under test in a
 session bus of its own. Everything started here is ended when the session closes,
-so no process is left behind.
+or by the session's guard (session_guard.py) when the process that opened it ends
+without closing it, so no process is left behind.
 
 A test waits for the event itself (a line the program wrote, a window mapped, a
 process ended), never for a fixed time; each wait's limit, PATIENCE unless a test
@@ -13,34 +14,20 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
-import time
 
 from PIL import Image, ImageGrab
 
 from screen_points import ScreenPoints
+from waiting import PATIENCE, wait_for
 
 SCREEN = "1920x1080x24"
 # What a sanitized build writes when its leak check finds a leak or cannot run.
 LEAK_CHECK_FAILURE = "LeakSanitizer"
-# How long a test waits for any one event before it gives up: far beyond what the
-# event takes on a heavily loaded machine (a program's start-up there takes seconds),
-# and within the test's own CTest limit. Speed is measured by the benchmarks.
-PATIENCE = 90
 # The accessibility bus's launcher (at-spi2-core), which a desktop session runs.
 ACCESSIBILITY_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-
-
-def wait_for(condition, timeout=PATIENCE, interval=0.1):
-    """Polls `condition` until it returns something true; returns that, or None."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(interval)
+GUARD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "session_guard.py")
 
 
 class Process(collections.namedtuple("Process", "pid name state parent session")):
@@ -73,6 +60,8 @@ class XSession:
         self._processes = []
         self._earlier_errors = []
         self._screen_points = None
+        self._guard = subprocess.Popen([sys.executable, GUARD, self.folder], stdin=subprocess.PIPE,
+                                       start_new_session=True, text=True)
         try:
             self._start_display()
         except BaseException:
@@ -152,9 +141,13 @@ class XSession:
         return os.path.join(self.folder, *parts)
 
     def _start(self, argv, **options):
+        """Starts `argv` in a process session of its own, which the session's guard
+        ends if the session is not closed."""
         process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=options.pop("stdout", subprocess.DEVNULL),
                                    stderr=options.pop("stderr", subprocess.DEVNULL), start_new_session=True, **options)
         self._processes.append(process)
+        self._guard.stdin.write("%d\n" % process.pid)
+        self._guard.stdin.flush()
         return process
 
     def _window_manager_ready(self):
@@ -306,6 +299,10 @@ class XSession:
         leak_reports = [errors for errors in self._earlier_errors if LEAK_CHECK_FAILURE in errors]
         self._earlier_errors = []
         shutil.rmtree(self.folder, ignore_errors=True)
+        if not self._guard.stdin.closed:
+            # Nothing is left for it to end.
+            self._guard.stdin.close()
+            self._guard.wait()
         if leak_reports:
             raise AssertionError("the leak check failed in a program of the session:\n" + leak_reports[0])
 
