@@ -60,7 +60,7 @@ class ShellProbe(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.session = XSession()
+        cls.session = XSession(sound=True)
         program = cls.session.start_program([PROBE, FIXTURE, "sounds=" + SOUNDS])
         cls.done = bool(cls.session.wait_for_output(lambda lines: "done" in reported(lines), program))
         # A program that ended has no window left to close.
