@@ -5,9 +5,10 @@ frequency bands, so that sounds of like loudness but unlike pitch tell apart.
 
 A match is the place in the recording where the sound's envelopes correlate best
 with the recording's. A sound heard whole there correlates near 1 over its whole
-length and over its first 150 ms alike, at its own level; a sound cut off at its
-start leaves its first frames unmatched, and one not heard at all correlates with
-nothing."""
+length, at its own level, and its first 100 ms are there sample for sample (the
+sink gets the samples the file decodes to: same rate, volume 1); a sound cut off at
+its start lacks those samples, however alike its envelopes, and one not heard at
+all correlates with nothing."""
 
 import collections
 import os
@@ -21,15 +22,19 @@ from sound_server import RATE
 SOUNDS = ("Right", "Mistake", "Win", "GameStart", "GameOver")
 FRAME = RATE // 100  # 10 ms
 BAND_EDGES = numpy.geomspace(150, 18000, 13)
-HEAD_FRAMES = 15
-# What a sound heard whole reaches: its correlation over its whole length and over
-# its head, and its level against the file's. The others of the five reach at most
-# 0.8 against any one of them.
-WHOLE = 0.9
-HEAD = 0.8
+HEAD_SAMPLES = RATE // 10
+# How far from the envelopes' match (10 ms frames) the head's samples are looked for.
+HEAD_SLACK = RATE // 50
+# What a sound heard whole reaches: its envelopes' correlation over its whole length
+# (0.93 to 1 as recorded on a loaded machine, where the sink can run short of samples
+# for a moment), its head's samples' correlation, and its level against the file's.
+# The others of the five reach at most 0.8 against any one of them.
+WHOLE = 0.85
+HEAD = 0.9
 LEVELS = (0.5, 2.0)
 
-Match = collections.namedtuple("Match", "sound score head level at")
+# `at` in seconds; `sample`, where its head's samples begin.
+Match = collections.namedtuple("Match", "sound score head level at sample")
 
 
 def decode(path):
@@ -55,6 +60,20 @@ def envelopes(samples):
     return numpy.sqrt(numpy.stack(bands, axis=1))
 
 
+def head_correlation(head, samples, at):
+    """The best correlation of the samples `head` with those of `samples` that begin
+    within HEAD_SLACK of sample `at`, and the sample where they begin."""
+    first = max(0, at - HEAD_SLACK)
+    segment = samples[first:at + HEAD_SLACK + len(head)]
+    if len(segment) < len(head):
+        return 0.0, at
+    windows = numpy.lib.stride_tricks.sliding_window_view(segment, len(head))
+    scale = numpy.sqrt((windows ** 2).sum(axis=1) * (head ** 2).sum())
+    scale[scale == 0] = numpy.inf
+    scores = windows @ head / scale
+    return float(scores.max()), first + int(scores.argmax())
+
+
 def correlations(template, recording):
     """The correlation of `template` with the recording at each of its frames."""
     length = len(template)
@@ -71,7 +90,8 @@ def correlations(template, recording):
 class Listener:
     def __init__(self, folder):
         """The game's sounds, read from the front-end folder's sounds/."""
-        self.templates = {name: envelopes(decode(os.path.join(folder, "sounds", name + ".ogg"))) for name in SOUNDS}
+        self.decoded = {name: decode(os.path.join(folder, "sounds", name + ".ogg")) for name in SOUNDS}
+        self.templates = {name: envelopes(samples) for name, samples in self.decoded.items()}
 
     def seconds(self, sound):
         """How long `sound` lasts."""
@@ -86,14 +106,22 @@ class Listener:
         for name, template in self.templates.items():
             scores = correlations(template, recorded)[first:last]
             if not len(scores):
-                found.append(Match(name, 0.0, 0.0, 0.0, start))
+                found.append(Match(name, 0.0, 0.0, 0.0, start, int(start * RATE)))
                 continue
             at = first + int(scores.argmax())
             heard = recorded[at:at + len(template)]
-            head = correlations(template[:HEAD_FRAMES], heard[:HEAD_FRAMES])[0] if len(heard) >= HEAD_FRAMES else 0.0
+            head, sample = head_correlation(self.decoded[name][:HEAD_SAMPLES], samples, at * FRAME)
             level = numpy.sqrt((heard ** 2).sum() / (template ** 2).sum())
-            found.append(Match(name, float(scores.max()), float(head), float(level), at / 100))
+            found.append(Match(name, float(scores.max()), head, float(level), at / 100, sample))
         return sorted(found, key=lambda match: -match.score)
+
+    def without(self, samples, match):
+        """`samples` with the sound of `match` taken out where its samples begin: what
+        else was heard while it played."""
+        rest = samples.copy()
+        sound = self.decoded[match.sound][:len(rest) - match.sample]
+        rest[match.sample:match.sample + len(sound)] -= sound
+        return rest
 
 
 def heard_whole(match):
@@ -101,4 +129,4 @@ def heard_whole(match):
 
 
 def describe(matches):
-    return "; ".join("%s %.2f (head %.2f, level %.2f) at %.2f s" % tuple(match) for match in matches)
+    return "; ".join("%s %.2f (head %.2f, level %.2f) at %.2f s" % tuple(match)[:5] for match in matches)

@@ -40,21 +40,22 @@ class Sounds(unittest.TestCase):
         self.assertIsNotNone(window, "no window titled " + TITLE + ":\n" + self.session.program_errors())
         self.screen = GameScreen(self.session, window, SOURCE)
 
-    def assertHeard(self, sound, start, end):
-        """That `sound` is heard whole, beginning between `start` and `end` seconds
-        into the recording, and that it is the one of the five heard there best;
-        returns where it begins."""
-        matches = LISTENER.matches(self.recording.samples(), start, end)
-        best = matches[0]
-        self.assertTrue(best.sound == sound and heard_whole(best),
-                        "%s was not heard whole between %.2f and %.2f s of the recording: %s\n%s"
+    def assertHeard(self, sound, start, end, samples=None):
+        """That `sound` is heard whole in `samples` (the recording's unless given),
+        beginning between `start` and `end` seconds into the recording; returns its
+        match. (Another of the five played in its place matches it too poorly to
+        pass.)"""
+        samples = self.recording.samples() if samples is None else samples
+        matches = LISTENER.matches(samples, start, end)
+        found = next(match for match in matches if match.sound == sound)
+        self.assertTrue(heard_whole(found), "%s was not heard whole between %.2f and %.2f s of the recording: %s\n%s"
                         % (sound, start, end, describe(matches), self.session.program_errors()))
-        return best.at
+        return found
 
     def assertHeardSoon(self, sound, after, played_within=0.0):
         """That `sound`, which the game plays within `played_within` seconds after
         `after` seconds into the recording, is heard whole soon after, once the
-        recording has gone on for as long as it lasts."""
+        recording has gone on for as long as it lasts; returns its match."""
         end = after + played_within + ONSET_SECONDS
         self.recording.wait_until(end + LISTENER.seconds(sound))
         return self.assertHeard(sound, after, end)
@@ -75,9 +76,15 @@ class Sounds(unittest.TestCase):
 
         dragged = self.recording.seconds()
         self.screen.drag(1, place, STAGES[1].home)
-        right = self.assertHeardSoon("Right", dragged, played_within=self.recording.seconds() - dragged)
-        self.recording.wait_until(right + WIN_AFTER_RIGHT[1] + LISTENER.seconds("Win"))
-        self.assertHeard("Win", right + WIN_AFTER_RIGHT[0], right + WIN_AFTER_RIGHT[1])
+        dropped = self.recording.seconds()
+        # The win sound, played a second after the drop, may begin before the right
+        # sound's end (each waits for its pipeline's start): the right sound is judged
+        # with the win sound taken out.
+        win = self.assertHeardSoon("Win", dragged, played_within=dropped - dragged + 1.0)
+        right = self.assertHeard("Right", dragged, dropped + ONSET_SECONDS,
+                                 LISTENER.without(self.recording.samples(), win))
+        self.assertTrue(WIN_AFTER_RIGHT[0] <= win.at - right.at <= WIN_AFTER_RIGHT[1],
+                        "the win sound began %.2f s after the right sound" % (win.at - right.at))
 
     def test_the_game_over_sound_when_the_stage_time_runs_out(self):
         self.start_stage_1()
