@@ -16,11 +16,13 @@
 // have been given before it let the navigation go): it is asked again instead. Other
 // documents (frames) have no key to ask with, and start at once.
 //
-// A page may play a sound and leave at once (the title page does), and a start takes
-// tens of milliseconds. So a mended element whose page asks for preloading starts
-// soon after the page has loaded, and a play of it only resumes the paused pipeline:
-// nothing starts, and the play is asked of the backend before the page's navigation
-// can go on. One with preload "none", or played before its start, starts at its play.
+// A mended element whose page asks for preloading starts soon after the page has
+// loaded. Its first play starts it anew: the audio sink's clock runs on while a
+// pipeline that has never played waits paused (PulseAudio's client library goes on
+// reckoning the time of a stream that was never uncorked), and a resumed first play
+// would begin that far into the sound server's stream, heard seconds late or never.
+// An element that has played only resumes. One with preload "none", or played
+// before its start, starts at its play.
 (function () {
     "use strict";
     var internal = window.__shoji_internal;
@@ -65,7 +67,6 @@
     function Mended(preload) {
         this.preload = preload; // what its page asked it to preload
         this.chosen = null; // Promise of true once it has its address, false when it has none
-        this.hasAddress = false;
         this.played = false;
     }
 
@@ -147,7 +148,6 @@
         record.chosen = choose(element, list, 0).then(function (address) {
             if (!address) return false;
             srcSetter.call(element, address);
-            record.hasAddress = true;
             if (record.preload !== "none") preloads = preloads.then(function () { return preload(element, record); });
             return true;
         });
@@ -234,13 +234,16 @@
         if (!record) return nativePlay.call(element);
         var playing = null;
         function begin() {
+            // A start under way (before the metadata) is never torn down.
+            if (!record.played && element.readyState >= HTMLMediaElement.HAVE_METADATA)
+                nativeLoad.call(element);
             record.played = true;
             playing = nativePlay.call(element);
             return playing;
         }
         var asked;
-        if (record.hasAddress && element.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA) {
-            // The element has started (it is paused, or playing), and only resumes. The
+        if (record.played && element.readyState >= HTMLMediaElement.HAVE_FUTURE_DATA) {
+            // The element has played (it is paused, or playing), and only resumes. The
             // task that asked for the play, and any navigation it began, ends before this
             // runs; the window lets the navigation go on only after it.
             asked = record.chosen.then(function () {

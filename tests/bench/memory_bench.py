@@ -49,7 +49,7 @@ def main():
         parser.error("--cycles must be at least 3: the ratio is taken against the third")
 
     resident = []
-    with XSession() as session:
+    with XSession(sound=True) as session:
         bus = session.start_program([arguments.program])
         window = session.find_window(TITLE, timeout=60)
         if not window:

@@ -93,7 +93,7 @@ def main():
     bedroom = landmarks(open_image(os.path.join(arguments.source, "images", "Kestrin", "BedRoom.jpg")), 80)
     runs = {"program": [], "minimal": []}
     holds = []
-    with XSession() as session, served_pages(arguments.source, arguments.jquery) as pages:
+    with XSession(sound=True) as session, served_pages(arguments.source, arguments.jquery) as pages:
         sides = sides_timed(session, arguments.program, arguments.minimal, pages, arguments.policy,
                             arguments.hold_times)
         # Untimed: the first start in a fresh home builds GStreamer's and fontconfig's caches.

@@ -20,11 +20,14 @@ TITLE = "トルバン"
 TIME_BAR_X = 25
 TIME_BAR_TOP = 380
 TIME_BAR_HEIGHT = 400
+STAGE_SECONDS = 60
 
 TITLE_POINT = (850, 400)
 NEXT_BUTTON = (744, 366, 956, 434)  # the opaque part of the NEXT picture
 NEXT_POINT = ((NEXT_BUTTON[0] + NEXT_BUTTON[2]) // 2, (NEXT_BUTTON[1] + NEXT_BUTTON[3]) // 2)
 BACKGROUND_LEFT = 50  # a stage's background is drawn 50 pixels from the canvas's left
+# A drop this far right of the man's start lies far from his home in either stage.
+FAR_FROM_HOME = 300
 
 # Each stage's background; where its man stands at the start and where he belongs,
 # and a point on him (his picture's middle, opaque and clear of the futon) to grab
@@ -88,13 +91,12 @@ class GameScreen:
     def click(self, at):
         self.session.click(*self.point(at))
 
-    def drag_home(self, number):
-        """Drags the stage's man from his start to his home and waits for NEXT."""
-        stage = STAGES[number]
-        grab = (stage.start[0] + stage.grab[0], stage.start[1] + stage.grab[1])
-        drop = (stage.home[0] + stage.grab[0], stage.home[1] + stage.grab[1])
-        x, y = self.point(grab)
-        to_x, to_y = self.point(drop)
+    def drag(self, number, start, to):
+        """Drags the stage's man from where he stands (`start`, his top-left corner) so
+        that he lands at `to`."""
+        grab = STAGES[number].grab
+        x, y = self.point((start[0] + grab[0], start[1] + grab[1]))
+        to_x, to_y = self.point((to[0] + grab[0], to[1] + grab[1]))
         self.session.move(x, y)
         self.session.run(["xdotool", "mousedown", "1"])
         # A hand moves in steps, each a motion event of its own that the page follows,
@@ -103,8 +105,26 @@ class GameScreen:
             self.session.move(x + (to_x - x) * step // 5, y + (to_y - y) * step // 5)
             time.sleep(0.02)
         self.session.run(["xdotool", "mouseup", "1"])
+
+    def drop_far(self, number):
+        """Drags the stage's man from his start to a place far from his home, where he
+        stays; returns that place."""
+        start = STAGES[number].start
+        far = (start[0] + FAR_FROM_HOME, start[1])
+        self.drag(number, start, far)
+        return far
+
+    def drag_home(self, number):
+        """Drags the stage's man from his start to his home and waits for NEXT."""
+        stage = STAGES[number]
+        self.drag(number, stage.start, stage.home)
         # He slides home within a second; then NEXT shows.
         self.expect(self.shows_next, "NEXT after the drag in stage %d" % number)
+
+    def wait_for_time_spent(self, seconds):
+        """Waits until the stage's time bar shows `seconds` of its sixty spent."""
+        pixels = int(TIME_BAR_HEIGHT * seconds / STAGE_SECONDS)
+        self.expect(lambda: self.time_spent() >= pixels, "%d seconds spent on the time bar" % seconds)
 
     def start_stage_1(self):
         """From the title: a click on the title picture, and stage 1 shows."""

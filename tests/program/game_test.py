@@ -1,8 +1,7 @@
 """The real program under Xvfb, played as a player plays it: its window, the title
 screen, a click into stage 1, the man dragged home, NEXT into stage 2 and from
-there back to the title, and the end when the window is closed. (That the start
-sounds play is shown by start_sound_test.py, which can watch the pages' audio
-elements.)
+there back to the title, and the end when the window is closed. (That the player
+hears the sounds is shown by sound_test.py, which records them.)
 
     game_test.py PROGRAM SOURCE_FOLDER
 """
@@ -20,7 +19,7 @@ IDENTIFIER = "com.mirkal.tolvan"
 
 class Game(unittest.TestCase):
     def test_a_player_plays_both_stages_and_closes_the_window(self):
-        with XSession() as session:
+        with XSession(sound=True) as session:
             # Command-line arguments change nothing.
             program = session.start_program([PROGRAM, "--ignored", "index.html"])
             window = session.find_window(TITLE)

@@ -85,7 +85,7 @@ def stages_started(session, count):
 
 class LeavingEarly(unittest.TestCase):
     def test_pages_left_while_their_sounds_start_leave_the_game_playing(self):
-        with XSession() as session, tempfile.TemporaryDirectory() as folder:
+        with XSession(sound=True) as session, tempfile.TemporaryDirectory() as folder:
             session.start_program([PROBE, "--start", "index.html", leaving_pages(folder),
                                    "js/jquery-2.1.4.min.js=" + JQUERY])
             window = session.find_window("shell probe")

@@ -60,7 +60,7 @@ class ShellProbe(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.session = XSession()
+        cls.session = XSession(sound=True)
         program = cls.session.start_program([PROBE, FIXTURE, "sounds=" + SOUNDS])
         cls.done = bool(cls.session.wait_for_output(lambda lines: "done" in reported(lines), program))
         # A program that ended has no window left to close.
@@ -127,7 +127,7 @@ class ShellProbe(unittest.TestCase):
     def test_a_sound_starts_its_pipeline_only_when_played_or_preloaded(self):
         # Its bytes wait in a blob; the element has read nothing of them.
         self.assertEqual(self.report("idle"), {"readyState": 0, "currentSrc": "blob:", "error": None})
-        # Paused at its start, so that a play only resumes it.
+        # Paused at its start, as its page asked it to preload.
         self.assertEqual(self.report("preloaded"), {"ready": True, "paused": True, "currentTime": 0, "currentSrc": "blob:"})
 
     def test_a_same_origin_picture_can_be_read_back_from_a_canvas(self):

@@ -1,6 +1,8 @@
-"""The start sounds really play: the real shell (build/tests/tools/shell-probe) shows
-the game's own pages from the game's files, and its test plugin reports what the
-pages' audio elements do.
+"""The title's start sound begins before stage 1 replaces the title page: the real
+shell (build/tests/tools/shell-probe) shows the game's own pages from the game's
+files, and its test plugin reports what the pages' audio elements do. What the
+sound server hears of the sounds (a few milliseconds of this one) is
+sound_test.py's.
 
     start_sound_test.py SHELL_PROBE SOURCE_FOLDER JQUERY_FILE
 """
@@ -36,20 +38,8 @@ def start_sounds(session, page, event):
 
 
 class StartSound(unittest.TestCase):
-    def test_the_stage_start_sound_plays_to_its_end_without_a_gesture(self):
-        with XSession() as session:
-            start_probe(session, "stage1.html")
-            ended = wait_for(lambda: start_sounds(session, "/stage1.html", "ended"))
-            self.assertTrue(ended, "no end of the start sound:\n" + session.program_output())
-            self.assertTrue(start_sounds(session, "/stage1.html", "playing"))
-            self.assertEqual(sound_errors(session), [])
-            self.assertIsNone(ended[0]["error"])
-            # It played from the blob the shell made of the page scheme's bytes, to its end.
-            self.assertEqual(ended[0]["src"], "blob:")
-            self.assertGreater(ended[0]["currentTime"], 1.0)
-
     def test_the_title_start_sound_begins_before_the_first_stage_replaces_the_page(self):
-        with XSession() as session:
+        with XSession(sound=True) as session:
             start_probe(session, "index.html")
             window = session.find_window("shell probe")
             self.assertIsNotNone(window, session.program_errors())

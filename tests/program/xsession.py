@@ -1,7 +1,8 @@
 """A private X session for program tests: Xvfb on a free display with openbox as
-the window manager and an accessibility bus, and the program under test in a
-session bus of its own. Everything started here is ended when the session closes,
-so no process is left behind.
+the window manager and an accessibility bus, a sound server when asked for, and the
+program under test in a session bus of its own. Everything started here is ended
+when the session closes, or by the session's guard (session_guard.py) when the
+process that opened it ends without closing it, so no process is left behind.
 
 A test waits for the event itself (a line the program wrote, a window mapped, a
 process ended), never for a fixed time; each wait's limit, PATIENCE unless a test
@@ -13,34 +14,21 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
-import time
 
 from PIL import Image, ImageGrab
 
 from screen_points import ScreenPoints
+from sound_server import SoundServer, client_config
+from waiting import PATIENCE, wait_for
 
 SCREEN = "1920x1080x24"
 # What a sanitized build writes when its leak check finds a leak or cannot run.
 LEAK_CHECK_FAILURE = "LeakSanitizer"
-# How long a test waits for any one event before it gives up: far beyond what the
-# event takes on a heavily loaded machine (a program's start-up there takes seconds),
-# and within the test's own CTest limit. Speed is measured by the benchmarks.
-PATIENCE = 90
 # The accessibility bus's launcher (at-spi2-core), which a desktop session runs.
 ACCESSIBILITY_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-
-
-def wait_for(condition, timeout=PATIENCE, interval=0.1):
-    """Polls `condition` until it returns something true; returns that, or None."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(interval)
+GUARD = os.path.join(os.path.dirname(os.path.abspath(__file__)), "session_guard.py")
 
 
 class Process(collections.namedtuple("Process", "pid name state parent session")):
@@ -68,13 +56,20 @@ def processes():
 
 
 class XSession:
-    def __init__(self):
+    def __init__(self, sound=False):
+        """With `sound` the session runs a sound server (sound_server.py), and the
+        programs it starts play to it."""
         self.folder = tempfile.mkdtemp(prefix="tolvan-x-")
         self._processes = []
         self._earlier_errors = []
         self._screen_points = None
+        self.sound_server = None
+        self._guard = subprocess.Popen([sys.executable, GUARD, self.folder], stdin=subprocess.PIPE,
+                                       start_new_session=True, text=True)
         try:
             self._start_display()
+            if sound:
+                self._start_sound_server()
         except BaseException:
             self.close()
             raise
@@ -99,11 +94,13 @@ class XSession:
             "NO_AT_BRIDGE": "1",
             # A user session has a UTF-8 locale; without one GTK leaves a Japanese title out of WM_NAME.
             "LANG": "C.UTF-8",
+            # A program that finds no sound server spawns none.
+            "PULSE_CLIENTCONFIG": client_config(self.folder),
             # With no sound server, GStreamer's search for an audio sink goes on to JACK. Its
             # client keeps a lock database in /dev/shm, shared by every process of the user:
             # a web process ended while it opens it (tests end web processes) leaves a lock
             # held, and from then on every pipeline's start hangs, in every session. The
-            # search ends in a silent sink instead.
+            # search ends in a silent sink instead. (A session with a sound server finds it.)
             "GST_PLUGIN_FEATURE_RANK": "jackaudiosink:NONE",
         }
         for name in ("home", "data", "config", "cache", "runtime"):
@@ -148,13 +145,24 @@ class XSession:
             raise RuntimeError("the accessibility bus did not start on %s: %s" % (self.display, asked.stderr))
         self.env["AT_SPI_BUS_ADDRESS"] = address
 
+    def _start_sound_server(self):
+        self.sound_server = SoundServer(self.folder, self._start, self.env)
+        if not wait_for(self.sound_server.answers, PATIENCE, 0.05):
+            raise RuntimeError("the sound server did not start:\n" + self.sound_server.server_log())
+        self.env["PULSE_SERVER"] = self.sound_server.address
+        del self.env["GST_PLUGIN_FEATURE_RANK"]
+
     def path(self, *parts):
         return os.path.join(self.folder, *parts)
 
     def _start(self, argv, **options):
+        """Starts `argv` in a process session of its own, which the session's guard
+        ends if the session is not closed."""
         process = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=options.pop("stdout", subprocess.DEVNULL),
                                    stderr=options.pop("stderr", subprocess.DEVNULL), start_new_session=True, **options)
         self._processes.append(process)
+        self._guard.stdin.write("%d\n" % process.pid)
+        self._guard.stdin.flush()
         return process
 
     def _window_manager_ready(self):
@@ -306,6 +314,10 @@ class XSession:
         leak_reports = [errors for errors in self._earlier_errors if LEAK_CHECK_FAILURE in errors]
         self._earlier_errors = []
         shutil.rmtree(self.folder, ignore_errors=True)
+        if not self._guard.stdin.closed:
+            # Nothing is left for it to end.
+            self._guard.stdin.close()
+            self._guard.wait()
         if leak_reports:
             raise AssertionError("the leak check failed in a program of the session:\n" + leak_reports[0])
 
