@@ -9,9 +9,9 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "program"))
-from xsession import XSession, grid, open_image, pixels_match, wait_for  # noqa: E402
-
-TITLE = "トルバン"
+from game_facts import TITLE  # noqa: E402
+from pictures_shown import marks, open_image, shows  # noqa: E402
+from xsession import XSession, wait_for  # noqa: E402
 
 
 def stop(signal_number, frame):
@@ -30,16 +30,9 @@ def main():
             print("The game's window did not appear.", file=sys.stderr)
             return game.poll() if game.poll() is not None else 1
         area = session.client_geometry(window)
-        reference = open_image(title_picture)
-        points = grid(reference.width, reference.height, 100)
-
-        def title_shown():
-            shot = session.screenshot(area)
-            return shot if pixels_match(shot, reference, points) >= 0.9 * len(points) else None
-
-        shot = wait_for(title_shown, 60, 0.25)
-        if shot:
-            shot.save(screenshot)
+        title = marks(open_image(title_picture))
+        if wait_for(lambda: shows(session, area, title), 60, 0.25):
+            session.screenshot(area).save(screenshot)
             print("The title screen is showing: " + screenshot + " (display " + session.display + ")")
         else:
             print("The title screen did not show within a minute.", file=sys.stderr)

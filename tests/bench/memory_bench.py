@@ -18,7 +18,8 @@ import time
 
 from figures import figure
 from program_runs import descendants
-from game_screen import TITLE, GameScreen  # on the path that program_runs sets
+from game_facts import TITLE  # on the path that program_runs sets
+from game_screen import GameScreen
 from xsession import XSession
 
 SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src")

@@ -22,12 +22,10 @@ import statistics
 import time
 
 from figures import figure
-from program_runs import POLL_SECONDS, close, contenders, landmarks, served_pages, shows, start_until_title
-from xsession import XSession, open_image, wait_for  # on the path that program_runs sets
-
-# Where game_test.py clicks the title picture, and where the stage's background lies.
-CLICK = (850, 400)
-BEDROOM_OFFSET = (50, 0)
+from program_runs import POLL_SECONDS, close, contenders, served_pages, start_until_title
+from game_facts import TITLE_POINT  # on the path that program_runs sets
+from game_screen import GamePictures
+from xsession import XSession, wait_for
 
 
 def hold_after(path, moment):
@@ -43,18 +41,18 @@ def hold_after(path, moment):
     return None
 
 
-def one_run(session, side, reference, bedroom):
+def one_run(session, side, pictures):
     """The seconds from the click to stage 1 drawn, and the hold of its navigation."""
     _, argv, title, env, holds = side
-    bus, area, _ = start_until_title(session, argv, title, reference, env)
+    bus, area, _ = start_until_title(session, argv, title, pictures, env)
     x, y, _, _ = area
     # xdotool's synchronous move waits for the pointer to move: a pointer still resting
     # where the previous run clicked would hold the click back.
     session.run(["xdotool", "mousemove", "--sync", str(x), str(y)])
     time.sleep(1.0)
     clicked = time.monotonic()
-    session.click(x + CLICK[0], y + CLICK[1])
-    if not wait_for(lambda: shows(session, area, bedroom, BEDROOM_OFFSET, 0.7), 30, POLL_SECONDS):
+    session.click(x + TITLE_POINT[0], y + TITLE_POINT[1])
+    if not wait_for(lambda: pictures.stage_shown(session, area, 1), 30, POLL_SECONDS):
         raise RuntimeError(argv[0] + " never showed stage 1 after the click:\n" + session.program_errors())
     drawn = time.monotonic() - clicked
     close(session, bus, title)
@@ -89,8 +87,7 @@ def main():
     parser.add_argument("rounds", nargs="?", type=int, default=5)
     parser.add_argument("policy", nargs="?", choices=("never", "always"), default="never")
     arguments = parser.parse_args()
-    reference = landmarks(open_image(os.path.join(arguments.source, "images", "Title.jpg")))
-    bedroom = landmarks(open_image(os.path.join(arguments.source, "images", "Kestrin", "BedRoom.jpg")), 80)
+    pictures = GamePictures(arguments.source)
     runs = {"program": [], "minimal": []}
     holds = []
     with XSession(sound=True) as session, served_pages(arguments.source, arguments.jquery) as pages:
@@ -98,10 +95,10 @@ def main():
                             arguments.hold_times)
         # Untimed: the first start in a fresh home builds GStreamer's and fontconfig's caches.
         for side in sides:
-            one_run(session, side, reference, bedroom)
+            one_run(session, side, pictures)
         for _ in range(arguments.rounds):
             for side in sides:
-                drawn, hold = one_run(session, side, reference, bedroom)
+                drawn, hold = one_run(session, side, pictures)
                 runs[side[0]].append(drawn)
                 if side[4]:
                     if hold is None:

@@ -11,9 +11,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "program"))
-from xsession import colours_alike, grid, processes, wait_for  # noqa: E402
+from game_facts import JQUERY_PATH, TITLE  # noqa: E402
+from xsession import processes, wait_for  # noqa: E402
 
-PROGRAM_TITLE = "トルバン"
 MINIMAL_TITLE = "minimal webview"
 # How often a wait for a picture looks at the screen: the time it measures is known
 # to within this, and a look costs the X server well under a millisecond.
@@ -27,34 +27,18 @@ def served_pages(source, jquery):
     with tempfile.TemporaryDirectory() as pages:
         copy = os.path.join(pages, "src")
         shutil.copytree(source, copy)
-        shutil.copy(jquery, os.path.join(copy, "js", "jquery-2.1.4.min.js"))
+        shutil.copy(jquery, os.path.join(copy, JQUERY_PATH))
         yield copy
 
 
 def contenders(program, minimal, pages, policy):
     """(name, argv, window title) of the program and of the minimal program."""
-    return [("program", [program], PROGRAM_TITLE), ("minimal", [minimal, pages, policy], MINIMAL_TITLE)]
+    return [("program", [program], TITLE), ("minimal", [minimal, pages, policy], MINIMAL_TITLE)]
 
 
-def landmarks(picture, step=170):
-    """The points of a grid over `picture`, `step` pixels apart, and their colours:
-    what `shows` looks for on the screen."""
-    picture = picture.convert("RGB")
-    return [(point, picture.getpixel(point)) for point in grid(picture.width, picture.height, step)]
-
-
-def shows(session, area, marks, offset=(0, 0), share=0.9):
-    """Whether the screen's `area` shows the picture of `marks` (landmarks) at
-    `offset`, on `share` of its points. The points are read straight from the X
-    server: a screenshot takes long enough to blur what the benchmarks time."""
-    left, top = area[0] + offset[0], area[1] + offset[1]
-    seen = session.colours([(left + x, top + y) for (x, y), _ in marks])
-    return sum(colours_alike(want, got) for (_, want), got in zip(marks, seen)) >= share * len(marks)
-
-
-def start_until_title(session, argv, title, reference, env=None):
+def start_until_title(session, argv, title, pictures, env=None):
     """Starts `argv` (in `env`, else the session's) and waits for its window to show
-    the title picture (`reference`, its landmarks). Returns the session bus process
+    the title picture (`pictures`, game_screen.GamePictures). Returns the session bus process
     it runs in, the window's client area and the seconds from the start to the first
     look at the screen that showed the picture."""
     started = time.monotonic()
@@ -63,7 +47,7 @@ def start_until_title(session, argv, title, reference, env=None):
     if not window:
         raise RuntimeError(argv[0] + " opened no window titled " + title + ":\n" + session.program_errors())
     area = session.client_geometry(window)
-    if not wait_for(lambda: shows(session, area, reference), 60, POLL_SECONDS):
+    if not wait_for(lambda: pictures.title_shown(session, area), 60, POLL_SECONDS):
         raise RuntimeError(argv[0] + " never showed the title page:\n" + session.program_errors())
     return bus, area, time.monotonic() - started
 

@@ -15,18 +15,18 @@ second after that, of the program's own process and of it with all its descendan
 (WebKit's web and network processes).
 """
 
-import os
 import statistics
 import sys
 import time
 
 from figures import figure
-from program_runs import close, contenders, descendants, landmarks, peak_kib, program_process, served_pages, start_until_title
-from xsession import XSession, open_image  # on the path that program_runs sets
+from program_runs import close, contenders, descendants, peak_kib, program_process, served_pages, start_until_title
+from game_screen import GamePictures  # on the path that program_runs sets
+from xsession import XSession
 
 
-def one_run(session, argv, title, reference):
-    bus, _, loaded = start_until_title(session, argv, title, reference)
+def one_run(session, argv, title, pictures):
+    bus, _, loaded = start_until_title(session, argv, title, pictures)
     time.sleep(1.0)
     program = program_process(bus, argv)
     own = peak_kib(program)
@@ -39,16 +39,16 @@ def main():
     program, minimal, source, jquery = sys.argv[1:5]
     rounds = int(sys.argv[5]) if len(sys.argv) > 5 else 5
     policy = sys.argv[6] if len(sys.argv) > 6 else "never"
-    reference = landmarks(open_image(os.path.join(source, "images", "Title.jpg")))
+    pictures = GamePictures(source)
     runs = {"program": [], "minimal": []}
     with XSession() as session, served_pages(source, jquery) as pages:
         sides = contenders(program, minimal, pages, policy)
         # Untimed: the first start in a fresh home builds GStreamer's and fontconfig's caches.
         for _, argv, title in sides:
-            one_run(session, argv, title, reference)
+            one_run(session, argv, title, pictures)
         for _ in range(rounds):
             for name, argv, title in sides:
-                runs[name].append(one_run(session, argv, title, reference))
+                runs[name].append(one_run(session, argv, title, pictures))
 
     medians = {}
     for name, results in runs.items():

@@ -9,44 +9,23 @@ for each run of a slow call and for each open.
 
 import collections
 import os
-import signal
 import sys
-import unittest
 
-from xsession import PATIENCE, XSession, json_lines, wait_for, run_tests
+from game_facts import greeted
+from session_test_case import SessionTestCase
+from xsession import run_tests
 
 COMMAND_SHELL = os.path.abspath(sys.argv[1])
 PAGE = "shoji://localhost/leave.html"
 NO_ANSWER = {"error": "the command call got no answer: TypeError: Load failed"}
 
 
-def greeted(name):
-    return {"ok": "Hello, %s! You've been greeted from C++!" % name}
-
-
-class CallsInFlight(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = XSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-
+class CallsInFlight(SessionTestCase):
     def run_part(self, part):
         """The page's report and what the program printed, once it has ended after the report."""
-        program = self.session.start_program([COMMAND_SHELL, "leave.html?" + part],
-                                             env=dict(self.session.env, TOLVAN_SLOW_OPENS="1"))
-        try:
-            wait_for(lambda: program.poll() is not None)
-        finally:
-            if program.poll() is None:
-                os.killpg(program.pid, signal.SIGTERM)
-                program.wait(timeout=PATIENCE)
-        lines = json_lines(self.session.program_output())
-        reports = [line["page"] for line in lines if "page" in line]
-        self.assertTrue(reports, "the page never reported:\n" + self.session.program_errors())
-        return reports[-1], lines
+        _, lines = self.run_program([COMMAND_SHELL, "leave.html?" + part],
+                                    env=dict(self.session.env, TOLVAN_SLOW_OPENS="1"))
+        return self.page_report(lines), lines
 
     def test_a_slow_call_runs_once_when_its_page_goes_while_it_runs(self):
         # How the page goes, and what it reports from where it lands. The written page

@@ -16,7 +16,8 @@ import tempfile
 import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
-from game_screen import TITLE, GameScreen
+from game_facts import IDENTIFIER, TITLE
+from game_screen import GameScreen
 from xsession import PATIENCE, XSession, wait_for, run_tests
 
 PROGRAM, SOURCE = sys.argv[1:3]
@@ -70,7 +71,7 @@ class Ends(unittest.TestCase):
             self.assertEqual(report.group(1), "src/lib.cpp")
             self.assertTrue(report.group(2).startswith("error while running shoji application: "), plain.stderr)
             # Nothing was shown, so no profile folder was made either.
-            self.assertFalse(os.path.exists(os.path.join(data_home, "com.mirkal.tolvan")))
+            self.assertFalse(os.path.exists(os.path.join(data_home, IDENTIFIER)))
             self.assertEqual((with_arguments.returncode, with_arguments.stderr), (plain.returncode, plain.stderr))
 
     def test_a_profile_folder_that_cannot_be_made_gives_the_setup_failure_report(self):
@@ -87,7 +88,7 @@ class Ends(unittest.TestCase):
                     if error_stream:
                         self.assertRegex(errors, r"thread 'main' panicked at shell/src/gtk/\S+:\d+:\d+:\n"
                                                  r"Failed to setup app: cannot create the profile folder .*a-file/below/"
-                                                 r"com\.mirkal\.tolvan: Not a directory \(os error 20\)\n")
+                                                 + re.escape(IDENTIFIER) + r": Not a directory \(os error 20\)\n")
                     else:
                         self.assertNotIn("panicked", errors)
                     self.assertIsNone(session.find_window(TITLE, timeout=0))

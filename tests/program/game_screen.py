@@ -1,4 +1,4 @@
-"""What the game's window shows, read from screenshots, and a player's clicks and
+"""What the game's window shows, read from the X server, and a player's clicks and
 drags on it: shared by the program tests and the benchmarks that drive the real game.
 
 Each step waits for what the screen shows before the player acts on it, and what
@@ -7,74 +7,67 @@ page's scripts have run, and a stage and its NEXT picture only once their handle
 are bound. So one click is enough, as it is for a player; a step that does not
 come about fails with what the screen showed and what the program said."""
 
-import collections
 import os
 import time
 
-from xsession import grid, open_image, pixels_match, wait_for
+from game_facts import (BACKGROUND_OFFSET, NEXT_BUTTON, NEXT_PICTURE, NEXT_POINT, STAGE_SECONDS, STAGES,
+                        TIME_BAR_HEIGHT, TIME_BAR_TOP, TIME_BAR_X, TITLE_PICTURE, TITLE_POINT)
+from pictures_shown import marks, open_image, shows
+from waiting import wait_for
 
-TITLE = "トルバン"
-
-# The stage's time bar: a column of the canvas, which fills the client area, that
-# turns from red to white from the top, 400 pixels over the sixty seconds.
-TIME_BAR_X = 25
-TIME_BAR_TOP = 380
-TIME_BAR_HEIGHT = 400
-STAGE_SECONDS = 60
-
-TITLE_POINT = (850, 400)
-NEXT_BUTTON = (744, 366, 956, 434)  # the opaque part of the NEXT picture
-NEXT_POINT = ((NEXT_BUTTON[0] + NEXT_BUTTON[2]) // 2, (NEXT_BUTTON[1] + NEXT_BUTTON[3]) // 2)
-BACKGROUND_LEFT = 50  # a stage's background is drawn 50 pixels from the canvas's left
 # A drop this far right of the man's start lies far from his home in either stage.
 FAR_FROM_HOME = 300
 
-# Each stage's background; where its man stands at the start and where he belongs,
-# and a point on him (his picture's middle, opaque and clear of the futon) to grab
-# him by.
-Stage = collections.namedtuple("Stage", "background start home grab")
-STAGES = {
-    1: Stage("images/Kestrin/BedRoom.jpg", start=(450, 330), home=(550, 80), grab=(128, 150)),
-    2: Stage("images/KestrinReal/BedRoom.jpg", start=(520, 230), home=(600, 70), grab=(151, 180)),
-}
+
+class GamePictures:
+    """The game's pictures, read from the front-end folder `source`, and whether a
+    client area of the screen shows one. The benchmarks ask it of the minimal
+    program's window too, which shows the same pages."""
+
+    def __init__(self, source):
+        self.title = marks(open_image(os.path.join(source, TITLE_PICTURE)))
+        self.backgrounds = {number: marks(open_image(os.path.join(source, stage.background)))
+                            for number, stage in STAGES.items()}
+        next_picture = open_image(os.path.join(source, NEXT_PICTURE)).convert("RGBA")
+        left, top, right, bottom = NEXT_BUTTON
+        self.next = marks(next_picture, [(x, y) for x in range(left, right, 6) for y in range(top, bottom, 6)
+                                         if next_picture.getpixel((x, y))[3] == 255])
+
+    def title_shown(self, session, area, share=0.9):
+        return shows(session, area, self.title, share=share)
+
+    def stage_shown(self, session, area, number):
+        # The pieces cover part of the background.
+        return shows(session, area, self.backgrounds[number], BACKGROUND_OFFSET, 0.7)
+
+    def next_shown(self, session, area):
+        return shows(session, area, self.next)
 
 
 class GameScreen:
     def __init__(self, session, window, source):
         self.session = session
         self.window = window
-        self.title = open_image(os.path.join(source, "images", "Title.jpg"))
-        self.backgrounds = {number: open_image(os.path.join(source, stage.background))
-                            for number, stage in STAGES.items()}
-        self.next_picture = open_image(os.path.join(source, "images", "Next.png")).convert("RGBA")
-        left, top, right, bottom = NEXT_BUTTON
-        self.next_points = [(x, y) for x in range(left, right, 6) for y in range(top, bottom, 6)
-                            if self.next_picture.getpixel((x, y))[3] == 255]
+        self.pictures = GamePictures(source)
 
     def area(self):
         """(x, y, width, height) of the window's client area."""
         return self.session.client_geometry(self.window)
 
-    def shows(self, picture, offset, share, points=None):
-        points = points or grid(picture.width, picture.height, 80)
-        shot = self.session.screenshot(self.area())
-        return pixels_match(shot, picture, points, offset) >= share * len(points)
-
     def shows_title(self, share=0.9):
-        return self.shows(self.title, (0, 0), share)
+        return self.pictures.title_shown(self.session, self.area(), share)
 
     def shows_stage(self, number):
-        # The pieces cover part of the background.
-        return self.shows(self.backgrounds[number], (BACKGROUND_LEFT, 0), 0.7)
+        return self.pictures.stage_shown(self.session, self.area(), number)
 
     def shows_next(self):
-        return self.shows(self.next_picture, (0, 0), 0.9, self.next_points)
+        return self.pictures.next_shown(self.session, self.area())
 
     def time_spent(self):
         """How much of the stage's time bar has turned white, in pixels."""
         x, y, _, _ = self.area()
-        bar = self.session.screenshot((x + TIME_BAR_X, y + TIME_BAR_TOP, 1, TIME_BAR_HEIGHT)).convert("RGB")
-        return sum(1 for row in range(TIME_BAR_HEIGHT) if min(bar.getpixel((0, row))) > 200)
+        bar = self.session.colours([(x + TIME_BAR_X, y + TIME_BAR_TOP + row) for row in range(TIME_BAR_HEIGHT)])
+        return sum(1 for colour in bar if min(colour) > 200)
 
     def expect(self, condition, what):
         """Waits until `condition`; fails naming `what`, with the whole screen saved."""

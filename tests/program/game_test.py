@@ -10,11 +10,11 @@ import os
 import sys
 import unittest
 
-from game_screen import TITLE, GameScreen
+from game_facts import IDENTIFIER, TITLE
+from game_screen import GameScreen
 from xsession import PATIENCE, XSession, run_tests
 
 PROGRAM, SOURCE = sys.argv[1:3]
-IDENTIFIER = "com.mirkal.tolvan"
 
 
 class Game(unittest.TestCase):
@@ -22,9 +22,7 @@ class Game(unittest.TestCase):
         with XSession(sound=True) as session:
             # Command-line arguments change nothing.
             program = session.start_program([PROGRAM, "--ignored", "index.html"])
-            window = session.find_window(TITLE)
-            self.assertIsNotNone(window, "no window titled " + TITLE + ":\n" + session.program_errors())
-            screen = GameScreen(session, window, SOURCE)
+            screen = GameScreen(session, session.shown_window(TITLE), SOURCE)
             self.assertEqual(screen.area()[2:], (1700, 810), "the window's inner size is not its record's")
 
             screen.play_round()

@@ -20,14 +20,13 @@ import tempfile
 import time
 import unittest
 
-from game_screen import TITLE_POINT, GameScreen
-from xsession import XSession, json_lines, run_tests, wait_for
-
-HOLD_RUN_OUT = "the page's media had not started after 5000 ms; its navigation goes on\n"
+from game_facts import HOLD_RUN_OUT, JQUERY_PATH, TITLE_POINT
+from game_screen import GameScreen
+from shell_probe import TITLE, start_sounds
+from xsession import XSession, run_tests, wait_for
 
 PROBE, SOURCE, JQUERY = sys.argv[1:4]
 ROUNDS = 50
-START_SOUND = 3  # the sound index of "audioGameStart"
 # Rounds that stop for this long are taken for a hang.
 STALL_SECONDS = 60
 
@@ -65,12 +64,6 @@ def leaving_pages(folder):
     return pages
 
 
-def start_sounds(session, page, event):
-    return [line["media"] for line in json_lines(session.program_output())
-            if "media" in line and line["media"]["page"] == page and line["media"]["index"] == START_SOUND
-            and line["media"]["event"] == event]
-
-
 def stages_started(session, count):
     """How many stage pages have started their sound, once `count` have or once none
     more has for STALL_SECONDS."""
@@ -87,10 +80,8 @@ class LeavingEarly(unittest.TestCase):
     def test_pages_left_while_their_sounds_start_leave_the_game_playing(self):
         with XSession(sound=True) as session, tempfile.TemporaryDirectory() as folder:
             session.start_program([PROBE, "--start", "index.html", leaving_pages(folder),
-                                   "js/jquery-2.1.4.min.js=" + JQUERY])
-            window = session.find_window("shell probe")
-            self.assertIsNotNone(window, session.program_errors())
-            screen = GameScreen(session, window, SOURCE)
+                                   JQUERY_PATH + "=" + JQUERY])
+            screen = GameScreen(session, session.shown_window(TITLE), SOURCE)
 
             started = stages_started(session, ROUNDS)
             self.assertEqual(started, ROUNDS, "the rounds stopped:\n" + session.program_output()[-3000:]

@@ -16,10 +16,9 @@ import subprocess
 
 import numpy
 
+from game_facts import SOUNDS
 from sound_server import RATE
 
-# The sound files of the game, in the order of the pages' audio elements.
-SOUNDS = ("Right", "Mistake", "Win", "GameStart", "GameOver")
 FRAME = RATE // 100  # 10 ms
 BAND_EDGES = numpy.geomspace(150, 18000, 13)
 HEAD_SAMPLES = RATE // 10

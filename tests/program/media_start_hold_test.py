@@ -8,48 +8,25 @@ answers; a frame's calls are answered after one of them was cut off.
 """
 
 import os
-import signal
 import sys
-import unittest
 
-from game_screen import TITLE
-from xsession import PATIENCE, XSession, json_lines, wait_for, run_tests
+from game_facts import HOLD_RUN_OUT, TITLE, greeted
+from session_test_case import SessionTestCase
+from xsession import run_tests, wait_for
 
 COMMAND_SHELL = os.path.abspath(sys.argv[1])
 PAGE = "shoji://localhost/media_starts.html"
-HOLD_RUN_OUT = "the page's media had not started after 5000 ms; its navigation goes on\n"
 
 
-def greeted(name):
-    return {"ok": "Hello, %s! You've been greeted from C++!" % name}
-
-
-class MediaStartHold(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.session = XSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
-
+class MediaStartHold(SessionTestCase):
     def run_part(self, part, act=None):
         """The page's report, once the program has ended after it; `act()` is what the
         test does once the page is ready."""
-        program = self.session.start_program([COMMAND_SHELL, "media_starts.html?" + part])
-        try:
-            if act:
-                ready = wait_for(lambda: {"note": "ready"} in json_lines(self.session.program_output()))
-                self.assertTrue(ready, "the page never got ready:\n" + self.session.program_errors())
-                act()
-            wait_for(lambda: program.poll() is not None)
-        finally:
-            if program.poll() is None:
-                os.killpg(program.pid, signal.SIGTERM)
-                program.wait(timeout=PATIENCE)
-        reports = [line["page"] for line in json_lines(self.session.program_output()) if "page" in line]
-        self.assertTrue(reports, "the page never reported:\n" + self.session.program_errors())
-        return reports[-1]
+        def act_when_ready(program):
+            self.wait_until_page_ready()
+            act()
+        _, lines = self.run_program([COMMAND_SHELL, "media_starts.html?" + part], act=act and act_when_ready)
+        return self.page_report(lines)
 
     def test_a_frame_moves_no_hold_of_its_page(self):
         # A frame ends starts without end while the page's own start never ends: the
@@ -70,8 +47,7 @@ class MediaStartHold(unittest.TestCase):
                 def act():
                     seen = wait_for(lambda: "shoji: refused a navigation" in self.session.program_errors())
                     self.assertTrue(seen, self.session.program_errors())
-                    window = self.session.find_window(TITLE)
-                    self.assertIsNotNone(window, "no window titled " + TITLE)
+                    window = self.session.shown_window(TITLE)
                     x, y, width, height = self.session.client_geometry(window)
                     self.session.click(x + width // 2, y + height // 2)
                 self.assertEqual(self.run_part("stays&" + how, act),

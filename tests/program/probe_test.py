@@ -13,9 +13,10 @@ import re
 import signal
 import subprocess
 import sys
-import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
+from session_test_case import SessionTestCase
+from shell_probe import TITLE
 from xsession import PATIENCE, XSession, json_lines, run_tests
 
 PROBE, FIXTURE, SOUNDS = sys.argv[1:4]
@@ -52,29 +53,26 @@ def reported(lines):
     return found
 
 
-class ShellProbe(unittest.TestCase):
+class ShellProbe(SessionTestCase):
     """One run over the fixture page: once the page has reported all it saw, its
     window is closed; each test looks at one part of what the run left."""
 
     shares_one_run = True
+    sound = True
 
     @classmethod
     def setUpClass(cls):
-        cls.session = XSession(sound=True)
+        super().setUpClass()
         program = cls.session.start_program([PROBE, FIXTURE, "sounds=" + SOUNDS])
         cls.done = bool(cls.session.wait_for_output(lambda lines: "done" in reported(lines), program))
         # A program that ended has no window left to close.
-        cls.closed = program.poll() is None and cls.session.close_window("shell probe")
+        cls.closed = program.poll() is None and cls.session.close_window(TITLE)
         try:
             cls.status = program.wait(timeout=PATIENCE)
         except subprocess.TimeoutExpired:
             cls.status = None
         cls.output = cls.session.program_output()
         cls.reports = reported(json_lines(cls.output))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
 
     def report(self, name):
         # A check that never settles leaves out its own report, and the page's "done".
@@ -181,17 +179,8 @@ class ShellProbe(unittest.TestCase):
         self.assertEqual(os.stat(profile).st_mode & 0o777, 0o700)
 
 
-
-class ShellProbeEnds(unittest.TestCase):
+class ShellProbeEnds(SessionTestCase):
     """Runs of their own, one after another in one X session."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.session = XSession()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.session.close()
 
     def start(self, *options):
         return self.session.start_program([PROBE] + list(options) + [FIXTURE])
@@ -217,8 +206,8 @@ class ShellProbeEnds(unittest.TestCase):
             with self.subTest(event):
                 program = self.start("--fail-at", event)
                 if event != "ready":
-                    self.assertIsNotNone(self.session.find_window("shell probe"), self.session.program_errors())
-                    self.assertTrue(self.session.close_window("shell probe"))
+                    self.assertIsNotNone(self.session.find_window(TITLE), self.session.program_errors())
+                    self.assertTrue(self.session.close_window(TITLE))
                 self.assert_one_report(program, "@event-failure", "the probe plugin fails at " + event)
                 # The failure ends the event's round at the failing plugin; no later event comes.
                 self.assertEqual(events_seen(self.session.program_output())[-1], (event, "probe"))
@@ -258,7 +247,7 @@ class ShellProbeEnds(unittest.TestCase):
                     errors = self.session.program_errors()
                     self.assertEqual(errors.count(MALFORMED_LINE), 8, errors)
                     self.assertEqual(errors.count(WRONG_KEY_LINE), 1, errors)
-                self.assertTrue(self.session.close_window("shell probe"))
+                self.assertTrue(self.session.close_window(TITLE))
                 self.assertEqual(program.wait(timeout=PATIENCE), 0, self.session.program_errors())
 
     def test_a_quit_signal_before_the_loop_runs_ends_the_run_normally(self):
@@ -276,7 +265,7 @@ class ShellProbeEnds(unittest.TestCase):
 
     def test_a_quit_signal_with_two_windows_open_ends_like_the_last_window_closing(self):
         program = self.start("--windows", "2")
-        for title in ("shell probe", "shell probe 2"):
+        for title in (TITLE, TITLE + " 2"):
             self.assertIsNotNone(self.session.find_window(title), self.session.program_errors())
         os.kill(XSession.program_pid(program, PROBE), signal.SIGTERM)
         self.assertEqual(program.wait(timeout=PATIENCE), 0, self.session.program_errors())

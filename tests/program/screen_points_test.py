@@ -1,5 +1,5 @@
-"""The screen's points that the benchmarks read straight from the X server
-(screen_points.py) have the colours a screenshot shows there: over the real
+"""The screen's points that the tests and the benchmarks read straight from the X
+server (screen_points.py) have the colours a screenshot shows there: over the real
 program's title picture, on every point of a fine grid, and a point off the screen
 is refused without ending the caller.
 
@@ -9,8 +9,10 @@ is refused without ending the caller.
 import sys
 import unittest
 
-from game_screen import TITLE, GameScreen
-from xsession import XSession, grid, run_tests, wait_for
+from game_facts import TITLE
+from game_screen import GameScreen
+from pictures_shown import grid
+from xsession import XSession, run_tests, wait_for
 
 PROGRAM, SOURCE = sys.argv[1:3]
 
@@ -19,9 +21,7 @@ class ScreenPoints(unittest.TestCase):
     def test_points_read_from_the_server_match_a_screenshot(self):
         with XSession() as session:
             session.start_program([PROGRAM])
-            window = session.find_window(TITLE)
-            self.assertIsNotNone(window, "no window titled " + TITLE + ":\n" + session.program_errors())
-            screen = GameScreen(session, window, SOURCE)
+            screen = GameScreen(session, session.shown_window(TITLE), SOURCE)
             self.assertTrue(wait_for(screen.shows_title), "the title never showed:\n" + session.program_errors())
             x, y, width, height = screen.area()
             # Every 7 pixels, so that the rows and columns of points fall on many of the

@@ -13,7 +13,8 @@ stage's whole sixty seconds; it runs beside the others, a shard of its own.
 import sys
 import unittest
 
-from game_screen import STAGES, TITLE, GameScreen
+from game_facts import STAGES, TITLE
+from game_screen import GameScreen
 from listening import Listener, describe, heard_whole
 from xsession import XSession, run_tests
 
@@ -36,9 +37,7 @@ class Sounds(unittest.TestCase):
         self.addCleanup(self.recording.stop)
         self.assertTrue(self.recording.wait_until_running(), self.session.sound_server.server_log())
         self.session.start_program([PROGRAM])
-        window = self.session.find_window(TITLE)
-        self.assertIsNotNone(window, "no window titled " + TITLE + ":\n" + self.session.program_errors())
-        self.screen = GameScreen(self.session, window, SOURCE)
+        self.screen = GameScreen(self.session, self.session.shown_window(TITLE), SOURCE)
 
     def assertHeard(self, sound, start, end, samples=None):
         """That `sound` is heard whole in `samples` (the recording's unless given),

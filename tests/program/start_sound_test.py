@@ -10,19 +10,16 @@ sound_test.py's.
 import sys
 import unittest
 
-from game_screen import TITLE_POINT, GameScreen
-from xsession import XSession, json_lines, wait_for, run_tests
+from game_facts import JQUERY_PATH, TITLE_POINT
+from game_screen import GameScreen
+from shell_probe import TITLE, media, start_sounds
+from xsession import XSession, wait_for, run_tests
 
 PROBE, SOURCE, JQUERY = sys.argv[1:4]
-START_SOUND = 3  # the sound index of "audioGameStart"
 
 
 def start_probe(session, page):
-    session.start_program([PROBE, "--start", page, SOURCE, "js/jquery-2.1.4.min.js=" + JQUERY])
-
-
-def media(session):
-    return [line["media"] for line in json_lines(session.program_output()) if "media" in line]
+    session.start_program([PROBE, "--start", page, SOURCE, JQUERY_PATH + "=" + JQUERY])
 
 
 # A sound element that ends in error could play none of its sources. (A source that
@@ -33,17 +30,11 @@ def sound_errors(session):
     return [m for m in media(session) if m["event"] == "error" and m["on"] in ("audio", "video")]
 
 
-def start_sounds(session, page, event):
-    return [m for m in media(session) if m["page"] == page and m["index"] == START_SOUND and m["event"] == event]
-
-
 class StartSound(unittest.TestCase):
     def test_the_title_start_sound_begins_before_the_first_stage_replaces_the_page(self):
         with XSession(sound=True) as session:
             start_probe(session, "index.html")
-            window = session.find_window("shell probe")
-            self.assertIsNotNone(window, session.program_errors())
-            screen = GameScreen(session, window, SOURCE)
+            screen = GameScreen(session, session.shown_window(TITLE), SOURCE)
             screen.expect(screen.shows_title, "the title picture")
             screen.click(TITLE_POINT)
             self.assertTrue(wait_for(lambda: start_sounds(session, "/stage1.html", "playing")),

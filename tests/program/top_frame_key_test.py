@@ -9,21 +9,20 @@ The call is dropped, with one line on the error stream, and runs nothing.
 import functools
 import http.server
 import os
-import signal
 import sys
 import threading
-import unittest
 
-from xsession import PATIENCE, XSession, json_lines, wait_for, run_tests
+from session_test_case import SessionTestCase
+from xsession import json_lines, run_tests
 
 COMMAND_SHELL, FOLDER = (os.path.abspath(path) for path in sys.argv[1:3])
 DROPPED = 'shoji: dropped a call of "note": the shojiIpc channel takes calls of the top-level page only'
 
 
-class TopFrameKey(unittest.TestCase):
+class TopFrameKey(SessionTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.session = XSession()
+        super().setUpClass()
         handler = functools.partial(QuietHandler, directory=FOLDER)
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
@@ -33,24 +32,18 @@ class TopFrameKey(unittest.TestCase):
     def tearDownClass(cls):
         cls.server.shutdown()
         cls.server.server_close()
-        cls.session.close()
 
     def post_from(self, start_page):
         """Runs command-shell at `start_page` until the note is run or dropped; its
         notes and its lines about dropped calls."""
-        program = self.session.start_program([COMMAND_SHELL, start_page])
-        try:
-            def notes():
-                return [line["note"] for line in json_lines(self.session.program_output()) if "note" in line]
+        def notes():
+            return [line["note"] for line in json_lines(self.session.program_output()) if "note" in line]
 
-            def dropped():
-                return [line for line in self.session.program_errors().splitlines() if line.startswith("shoji: dropped")]
-            self.assertTrue(wait_for(lambda: notes() or dropped()), "the call neither ran nor was dropped:\n"
-                            + self.session.program_errors())
-            return notes(), dropped()
-        finally:
-            os.killpg(program.pid, signal.SIGTERM)
-            program.wait(timeout=PATIENCE)
+        def dropped():
+            return [line for line in self.session.program_errors().splitlines() if line.startswith("shoji: dropped")]
+        self.run_program([COMMAND_SHELL, start_page], given_up=lambda: notes() or dropped())
+        self.assertTrue(notes() or dropped(), "the call neither ran nor was dropped:\n" + self.session.program_errors())
+        return notes(), dropped()
 
     def test_a_document_that_is_no_top_level_page_of_the_page_origin_has_its_call_dropped(self):
         # The window's start page on the web, which the window admits as one of the app's

@@ -14,7 +14,8 @@ import sys
 import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
-from game_screen import TITLE, TITLE_POINT, GameScreen
+from game_facts import TITLE, TITLE_POINT
+from game_screen import GameScreen
 from xsession import PATIENCE, XSession, wait_for, run_tests
 
 PROGRAM, SOURCE = sys.argv[1:3]
@@ -28,9 +29,7 @@ def web_processes(program):
 class WebProcessEnds(unittest.TestCase):
     def start(self, session, wrapper=()):
         program = session.start_program(list(wrapper) + [PROGRAM])
-        window = session.find_window(TITLE)
-        self.assertIsNotNone(window, session.program_errors())
-        screen = GameScreen(session, window, SOURCE)
+        screen = GameScreen(session, session.shown_window(TITLE), SOURCE)
         screen.expect(screen.shows_title, "the title picture")
         return program, screen
 

@@ -13,16 +13,15 @@ opener instead, wherever on the page it is.
 import http.server
 import json
 import os
-import signal
 import subprocess
 import sys
 import threading
 import time
-import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
-from game_screen import TITLE
-from xsession import PATIENCE, XSession, json_lines, wait_for, run_tests
+from game_facts import TITLE
+from session_test_case import SessionTestCase, last_with
+from xsession import PATIENCE, json_lines, run_tests, wait_for
 
 COMMAND_SHELL, DRAG_SOURCE, OUTSIDE_PAGE = (os.path.abspath(path) for path in sys.argv[1:4])
 PAGE = "shoji://localhost/window_rule.html"
@@ -120,10 +119,10 @@ class Run:
         return openings(self.lines)
 
 
-class WindowRule(unittest.TestCase):
+class WindowRule(SessionTestCase):
     @classmethod
     def setUpClass(cls):
-        cls.session = XSession()
+        super().setUpClass()
         cls.server = WebServer()
         # Where a download would go: the download folder the user's folder list names,
         # the home folder and the working folder.
@@ -138,7 +137,6 @@ class WindowRule(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.server.stop()
-        cls.session.close()
 
     def run_part(self, part, act=None, gave_up=lambda: False, wrapper=()):
         """Runs the page's `part`, under `wrapper` (error_streams); `act(area)` is what
@@ -147,24 +145,16 @@ class WindowRule(unittest.TestCase):
         self.server.requested.clear()
         self.server.told.clear()
         argv = list(wrapper) + ["/bin/sh", "-c", 'cd "$0" && exec "$@"', self.work, COMMAND_SHELL, "window_rule.html?" + part]
-        program = self.session.start_program(argv, env=self.env)
-        self.program = program
-        try:
-            ready = wait_for(lambda: {"note": "ready"} in json_lines(self.session.program_output()))
-            self.assertTrue(ready, "the page never got ready:\n" + self.session.program_errors())
-            window = self.session.find_window(TITLE)
-            self.assertIsNotNone(window, "no window titled " + TITLE)
+
+        def act_when_ready(program):
+            self.program = program
+            self.wait_until_page_ready()
+            window = self.session.shown_window(TITLE)
             if act:
                 self.session.run(["xdotool", "windowmove", "--sync", window, "0", "0"])
                 act(self.session.client_geometry(window))
-            wait_for(lambda: program.poll() is not None or gave_up())
-        finally:
-            if program.poll() is None:
-                os.killpg(program.pid, signal.SIGTERM)
-                program.wait(timeout=PATIENCE)
-        lines = json_lines(self.session.program_output())
-        reports = [line for line in lines if "page" in line]
-        return Run(reports[-1] if reports else None, lines, self.session.program_errors(), program.returncode)
+        program, lines = self.run_program(argv, env=self.env, act=act_when_ready, given_up=gave_up)
+        return Run(last_with(lines, "page"), lines, self.session.program_errors(), program.returncode)
 
     def wait_for_refusals(self, count):
         """Waits until the program has written `count` refusal lines."""

@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image, ImageGrab
+from PIL import ImageGrab
 
 from screen_points import ScreenPoints
 from sound_server import SoundServer, client_config
@@ -244,6 +244,14 @@ class XSession:
             return ids[0] if ids else None
         return wait_for(search, timeout, 0.2)
 
+    def shown_window(self, title):
+        """find_window's window, which a test needs: fails the test, with what the
+        program wrote on its error stream, when no window titled `title` shows."""
+        window = self.find_window(title)
+        if window is None:
+            raise AssertionError("no window titled %s:\n%s" % (title, self.program_errors()))
+        return window
+
     def client_geometry(self, window):
         """(x, y, width, height) of the window's client area on the screen."""
         info = self.run(["xwininfo", "-id", window]).stdout
@@ -339,30 +347,6 @@ def json_lines(text):
             except ValueError:
                 pass
     return found
-
-
-def pixels_match(shot, reference, points, offset=(0, 0), tolerance=40):
-    """How many of `points` (reference coordinates) show the reference's colour
-    in `shot`, placed at `offset`, within `tolerance` per channel."""
-    reference = reference.convert("RGB")
-    shot = shot.convert("RGB")
-    return sum(colours_alike(reference.getpixel((x, y)), shot.getpixel((x + offset[0], y + offset[1])), tolerance)
-               for x, y in points)
-
-
-def colours_alike(want, got, tolerance=40):
-    """Whether colour `got` lies within `tolerance` of `want` in each channel."""
-    return all(abs(a - b) <= tolerance for a, b in zip(want, got))
-
-
-def grid(width, height, step):
-    return [(x, y) for x in range(step // 2, width, step) for y in range(step // 2, height, step)]
-
-
-def open_image(path):
-    """The picture at `path`, read whole: its file is closed again."""
-    with Image.open(path) as image:
-        return image.copy()
 
 
 def run_tests(module_name="__main__"):
