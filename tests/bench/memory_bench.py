@@ -17,8 +17,8 @@ import os
 import time
 
 from figures import figure
-from program_runs import descendants
-from game_facts import TITLE  # on the path that program_runs sets
+from program_runs import descendants, status_field
+from game_facts import TITLE, WEB_PROCESS_NAME  # on the path that program_runs sets
 from game_screen import GameScreen
 from xsession import XSession
 
@@ -26,19 +26,8 @@ SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "s
 GOAL = 1.10
 
 
-def status_field(pid, name):
-    try:
-        with open("/proc/%d/status" % pid) as status:
-            for line in status:
-                if line.startswith(name + ":"):
-                    return line.split()[1]
-    except OSError:
-        pass
-    return None
-
-
 def web_processes(root):
-    return [pid for pid in descendants(root) if (status_field(pid, "Name") or "").startswith("WebKitWebProc")]
+    return [pid for pid in descendants(root) if (status_field(pid, "Name") or "").startswith(WEB_PROCESS_NAME)]
 
 
 def main():

@@ -74,12 +74,20 @@ def comm(pid):
         return name.read().strip()
 
 
+def status_field(pid, name):
+    """The value of field `name` in /proc/PID/status, or None."""
+    try:
+        with open("/proc/%d/status" % pid) as status:
+            for line in status:
+                if line.startswith(name + ":"):
+                    return line.split()[1]
+    except OSError:
+        pass
+    return None
+
+
 def peak_kib(pid):
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1])
-    return 0
+    return int(status_field(pid, "VmHWM") or 0)
 
 
 def program_process(bus, argv):

@@ -44,6 +44,10 @@ STAGES = {
 SOUNDS = ("Right", "Mistake", "Win", "GameStart", "GameOver")
 START_SOUND = SOUNDS.index("GameStart")
 
+# How the names of the web view's web processes begin (WebKitWebProcess, which
+# /proc cuts to 15 characters).
+WEB_PROCESS_NAME = "WebKitWebProc"
+
 # The window's line when a page's media start held its navigation for as long as
 # the window waits.
 HOLD_RUN_OUT = "the page's media had not started after 5000 ms; its navigation goes on\n"

@@ -14,7 +14,7 @@ import sys
 import unittest
 
 from error_streams import UNWRITABLE_ERROR_STREAMS
-from game_facts import TITLE, TITLE_POINT
+from game_facts import TITLE, TITLE_POINT, WEB_PROCESS_NAME
 from game_screen import GameScreen
 from xsession import PATIENCE, XSession, wait_for, run_tests
 
@@ -23,7 +23,7 @@ CRASH_LINE = 'the web process of the window "main" crashed\n'
 
 
 def web_processes(program):
-    return {pid for pid, name in XSession.processes_left(program) if name.startswith("WebKitWebProc")}
+    return {pid for pid, name in XSession.processes_left(program) if name.startswith(WEB_PROCESS_NAME)}
 
 
 class WebProcessEnds(unittest.TestCase):
