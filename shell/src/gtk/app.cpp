@@ -5,7 +5,6 @@
 #include "command_transport.h"
 #include "loop_guard.h"
 #include "navigation_rule.h"
-#include "page_scheme.h"
 #include "profile_folder.h"
 #include "scheme_request.h"
 #include "window_creation.h"
@@ -13,6 +12,7 @@
 
 #include "core/app_pages.h"
 #include "core/invoke_key.h"
+#include "core/page_scheme.h"
 #include "core/page_script_list.h"
 #include "core/scheme_names.h"
 #include "core/shell_scripts.h"
