@@ -2,10 +2,10 @@
 
 #include "callback_data.h"
 #include "gref_ptr.h"
-#include "gio/input_stream.h"
 #include "main_thread.h"
 
 #include "core/header_lookup.h"
+#include "gio/input_stream.h"
 
 #include <runtime/fatal.h>
 
