@@ -2,12 +2,11 @@
 // which the page follows as usual. The page-side command function only records.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import { launchChromium } from './lib/chromium.mjs';
+import { shellScript } from './lib/page_scripts.mjs';
 
-const hookSource = await readFile(new URL('../../shell/js/link_hook.js', import.meta.url), 'utf8');
-// The shell adds each plugin's page script wrapped like this.
-const wrappedHook = '(function () { ' + hookSource + ' })();';
+// Wrapped as the shell adds each plugin's page script.
+const wrappedHook = await shellScript('link_hook.js');
 
 const recorder = `
     window.__calls = [];

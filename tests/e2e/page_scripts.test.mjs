@@ -4,24 +4,10 @@
 // the link plugin's page API name the commands their helpers send.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import { launchChromium } from './lib/chromium.mjs';
+import { inOrder, invokeKey as key, shellScript, topFrameKey } from './lib/page_scripts.mjs';
 
-const script = (name) => readFile(new URL(`../../shell/js/${name}`, import.meta.url), 'utf8');
-const key = 'test0123456789abcdef';
-// Filled in as the shell fills them: the scheme names, and this run's key.
-const pageSide = await script('page_side.js');
-const commandCall = (await script('command_call.js'))
-    .replace('__SHOJI_COMMAND_URL__', JSON.stringify('shoji-ipc://localhost/?'))
-    .replace('__SHOJI_MESSAGE_CHANNEL__', JSON.stringify('shojiIpc'))
-    .replace('__SHOJI_INVOKE_KEY_HEADER__', JSON.stringify('Shoji-Invoke-Key'))
-    .replace('__SHOJI_CALLBACK_HEADER__', JSON.stringify('Shoji-Callback'))
-    .replace('__SHOJI_ERROR_HEADER__', JSON.stringify('Shoji-Error'))
-    .replace('__SHOJI_RESPONSE_HEADER__', JSON.stringify('Shoji-Response'))
-    .replace('__SHOJI_INVOKE_KEY__', JSON.stringify(key));
-const core = await script('core.js');
-const pageApi = await script('page_api.js');
-const linkPluginApi = await script('link_plugin_api.js');
+const linkPluginApi = await shellScript('link_plugin_api.js');
 
 // Stands in for the host: a call to the command scheme is answered from window.__answers
 // (by command name), the scheme's OPTIONS request unless window.__schemeOut is set, and
@@ -57,21 +43,27 @@ let browser;
 before(async () => { browser = await launchChromium(); });
 after(async () => { await browser.close(); });
 
+// A page with `scripts` at document start; `pageErrors` gathers what they throw.
 async function page(t, scripts) {
     const tab = await browser.newPage();
     t.after(() => tab.close());
+    tab.pageErrors = [];
+    tab.on('pageerror', (error) => tab.pageErrors.push(error.message));
     for (const source of scripts) await tab.addInitScript(source);
     await tab.route('https://example.org/**', (route) => route.fulfill({ contentType: 'text/html', body: '<!DOCTYPE html><body></body>' }));
     await tab.goto('https://example.org/index.html');
     return tab;
 }
 
-// What the shell's labels script gives a page of the window "main".
-const labels = 'Object.defineProperty(window.__shoji_internal, "metadata", { value: Object.freeze({ currentWindow: { label: "main" } }) });';
-// And what it leaves for the command-call script of a top-level document.
-const topFrameKey = 'top0123456789abcdefg';
-const topFrame = `Object.defineProperty(window.__shoji_internal, "topFrameKey", { value: "${topFrameKey}", configurable: true });`;
-const shellPage = (t) => page(t, [host, pageSide, topFrame, commandCall, labels, core, pageApi, linkPluginApi]);
+// Every script of the shell, in its order, after the stand-in for the host.
+const shellPage = (t) => page(t, [host, ...inOrder]);
+
+test('every script of the shell runs in its order without an error, the media mend among them', async (t) => {
+    const tab = await shellPage(t);
+    const ran = await tab.evaluate(() => ({ mended: window.__shoji_internal.mediaMended, api: typeof window.shoji.invoke }));
+    assert.deepEqual(tab.pageErrors, []);
+    assert.deepEqual(ran, { mended: true, api: 'function' });
+});
 
 test('a call posts its name, key, continuations and JSON arguments and settles with the answer', async (t) => {
     const tab = await shellPage(t);

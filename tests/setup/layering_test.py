@@ -13,6 +13,12 @@
   each other's headers are a cycle too).
 - No file outside shell/src/gtk includes a GTK or WebKit header, directly or through
   headers of the project (GLib and GIO are not GTK).
+- Each folder of the shell's sources includes only from itself and the folders below
+  it: core (platform-free) from none; gio (GLib and GIO, no GTK) and plugins from
+  core; gtk (the GTK and WebKit backend) from any of them. A folder of shell/src
+  without a rule here is reported.
+- No file of shell/src/core includes a GLib or GIO header, directly or through
+  headers of the project: what needs them goes to shell/src/gio.
 - No unit test links a GTK or WebKit library: `ldd` on every executable in the build
   tree's tests/unit.
 
@@ -43,6 +49,15 @@ GTK_EXCEPTIONS = {
         "the navigation benchmark's timer of the window's holds, preloaded into the program",
     os.path.join("tests", "tools", "link_drag_source.c"):
         "a test tool: another program's window that a link is dragged from",
+}
+GLIB_HEADER = re.compile(r"^(glib|glib-object|glib-unix|gio|gobject|gmodule)[/.]")
+SHELL_SOURCES = os.path.join("shell", "src")
+# Each folder of shell/src and the folders its files may include from.
+SHELL_LAYERS = {
+    "core": {"core"},
+    "gio": {"core", "gio"},
+    "plugins": {"core", "plugins"},
+    "gtk": {"core", "gio", "plugins", "gtk"},
 }
 GTK_LIBRARY = re.compile(r"^\s*(libgtk|libgdk|libwebkit2gtk|libwebkitgtk|libjavascriptcoregtk)\S*")
 
@@ -168,6 +183,14 @@ class IncludeGraph:
         return chains
 
 
+def shell_folder(path):
+    """The folder of shell/src that `path` is in (its first part), or None."""
+    sources = os.path.join(SOURCE, SHELL_SOURCES)
+    if not inside(path, sources) or path == sources:
+        return None
+    return os.path.relpath(path, sources).split(os.sep)[0]
+
+
 def module_of(path):
     folder, name = os.path.split(path)
     return os.path.join(folder, name.split(".")[0])
@@ -236,16 +259,43 @@ class Layering(unittest.TestCase):
                     own.setdefault(module_of(target), (path, target))
         self.assertNoLoop(modules)
 
+    def headers_reached(self, path, header):
+        """Each chain from `path` to an outside header whose name matches `header`."""
+        found = []
+        for reached, chain in sorted(self.graph.reached_from(path).items()):
+            for name in sorted(self.graph.external.get(reached, ())):
+                if header.match(name):
+                    found.append(" -> ".join(map(relative, chain)) + " -> <" + name + ">")
+        return found
+
     def test_only_the_gtk_backend_includes_gtk_or_webkit(self):
         gtk_folder = os.path.join(SOURCE, GTK_FOLDER)
         offending = []
         for path in sorted(self.graph.edges):
-            if inside(path, gtk_folder) or relative(path) in GTK_EXCEPTIONS:
+            if not inside(path, gtk_folder) and relative(path) not in GTK_EXCEPTIONS:
+                offending += self.headers_reached(path, GTK_HEADER)
+        self.assertEqual(offending, [])
+
+    def test_each_shell_folder_includes_only_from_the_folders_below_it(self):
+        offending = []
+        for path, targets in sorted(self.graph.edges.items()):
+            folder = shell_folder(path)
+            if folder is None:
                 continue
-            for reached, chain in sorted(self.graph.reached_from(path).items()):
-                for name in sorted(self.graph.external.get(reached, ())):
-                    if GTK_HEADER.match(name):
-                        offending.append(" -> ".join(map(relative, chain)) + " -> <" + name + ">")
+            if folder not in SHELL_LAYERS:
+                offending.append("%s is in a folder without a rule" % relative(path))
+                continue
+            for target in sorted(targets):
+                below = shell_folder(target)
+                if below is not None and below not in SHELL_LAYERS[folder]:
+                    offending.append("%s includes %s" % (relative(path), relative(target)))
+        self.assertEqual(offending, [])
+
+    def test_the_platform_free_core_includes_no_glib_or_gio(self):
+        offending = []
+        for path in sorted(self.graph.edges):
+            if shell_folder(path) == "core":
+                offending += self.headers_reached(path, GLIB_HEADER)
         self.assertEqual(offending, [])
 
     def test_the_exceptions_are_still_there(self):

@@ -1,6 +1,6 @@
 // Reading a stream whole, over a stream that gives its chunks one a read and then
 // ends or fails: a read error after some chunks is an error, never a short whole.
-#include "gtk/input_stream.h"
+#include "gio/input_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ runtime::Result<shoji::Bytes> read_scripted(StreamScript script)
 {
     g_autoptr(TolvanScriptedStream) stream = TOLVAN_SCRIPTED_STREAM(g_object_new(tolvan_scripted_stream_get_type(), nullptr));
     stream->script = &script;
-    return shoji::gtk::read_whole_stream(G_INPUT_STREAM(stream));
+    return shoji::gio::read_whole_stream(G_INPUT_STREAM(stream));
 }
 
 TEST(ReadWholeStream, GivesEveryChunkUpToTheEndAndAnErrorForAReadThatFails)

@@ -1,4 +1,4 @@
-#include "core/invocation_script.h"
+#include "core/shell_scripts.h"
 #include "core/script_placeholders.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,19 @@ TEST(ScriptPlaceholders, TheCommandCallScriptGetsTheCommandAddressAndTheKeyAndNo
     EXPECT_NE(script.value().find("var commandUrl = \"shoji-ipc://localhost/?\";"), std::string::npos);
     EXPECT_NE(script.value().find("var invokeKey = \"k3y\";"), std::string::npos);
     EXPECT_EQ(script.value().find("__SHOJI_"), std::string::npos);
+}
+
+TEST(ScriptPlaceholders, EveryOtherShellScriptIsFilledIn)
+{
+    auto shell = shoji::shell_page_scripts();
+    ASSERT_FALSE(shell.is_error()) << shell.error().debug();
+    auto const& scripts = shell.value();
+    EXPECT_NE(scripts.media_mend.find("var pageScheme = \"shoji:\";"), std::string::npos);
+    for (std::string_view script : { scripts.page_side_definitions, std::string_view(scripts.media_mend), scripts.core,
+             scripts.drag_region }) {
+        EXPECT_FALSE(script.empty());
+        EXPECT_EQ(script.find("__SHOJI_"), std::string_view::npos) << script.substr(0, 80);
+    }
 }
 
 }

@@ -3,7 +3,7 @@
 // what the shell added for its web process alone, but with a value of the same name
 // that whoever started the program gave; and SIGPIPE's default action, which the
 // shell itself ignores.
-#include "gtk/web_process_environment.h"
+#include "core/web_process_environment.h"
 
 #include <shoji/shell_plugin.h>
 
@@ -108,8 +108,8 @@ TEST_F(EnvironmentRecorder, AStartedProgramLacksTheShellsAdditionsButKeepsTheSta
                 ::unsetenv("JSC_useJIT");
             ::setenv("TOLVAN_STARTERS_VARIABLE", "kept", 1);
             // Made before the shell adds its variables, as the app's plugins are.
-            auto const opener = shoji::system_link_opener(shoji::gtk::web_process_variable_names());
-            shoji::gtk::add_web_process_variables();
+            auto const opener = shoji::system_link_opener(shoji::web_process_variable_names());
+            shoji::add_web_process_variables();
             // The web process inherits the shell's own environment.
             ASSERT_NE(std::getenv("JSC_useJIT"), nullptr);
             EXPECT_STREQ(std::getenv("JSC_useJIT"), c.in_the_shell);

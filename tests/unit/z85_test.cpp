@@ -1,4 +1,4 @@
-#include "core/invocation_script.h"
+#include "core/shell_scripts.h"
 #include "core/z85.h"
 
 #include <gtest/gtest.h>

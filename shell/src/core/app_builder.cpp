@@ -1,7 +1,7 @@
 #include <shoji/app_builder.h>
 
 #include "invoke_key.h"
-#include "invocation_script.h"
+#include "shell_scripts.h"
 
 #include <runtime/result.h>
 

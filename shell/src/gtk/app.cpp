@@ -5,17 +5,17 @@
 #include "command_transport.h"
 #include "loop_guard.h"
 #include "navigation_rule.h"
-#include "page_scheme.h"
-#include "page_script_list.h"
 #include "profile_folder.h"
 #include "scheme_request.h"
-#include "shell_scripts.h"
 #include "window_creation.h"
 #include "window_queries.h"
 
 #include "core/app_pages.h"
 #include "core/invoke_key.h"
+#include "core/page_scheme.h"
+#include "core/page_script_list.h"
 #include "core/scheme_names.h"
+#include "core/shell_scripts.h"
 #include "plugins/builtin_plugins.h"
 
 #include <runtime/error_stream.h>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "gref_ptr.h"
-#include "page_script_list.h"
 #include "quit_signals.h"
 #include "window_host.h"
 
 #include "core/dispatcher.h"
+#include "core/page_script_list.h"
 #include "plugins/builtin_plugins.h"
 
 #include <shoji/app_builder.h>

@@ -1,7 +1,8 @@
 #include <shoji/app_builder.h>
 
 #include "app.h"
-#include "web_process_environment.h"
+
+#include "core/web_process_environment.h"
 
 #include <runtime/exit.h>
 
@@ -14,7 +15,7 @@ runtime::Result<void> build_and_run_app(AppBuilder builder, AppContext context)
     auto app = std::make_unique<gtk::App>(std::move(builder), std::move(context));
     TRY(app->build());
     // Set while this is the only thread, before the web process that inherits them starts.
-    gtk::add_web_process_variables();
+    add_web_process_variables();
     if (!gtk_init_check(nullptr, nullptr))
         return runtime::Error("GtkInit(\"cannot open the display\")", "GTK cannot open the display");
 

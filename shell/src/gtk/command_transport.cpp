@@ -3,11 +3,11 @@
 #include "callback_data.h"
 #include "loop_guard.h"
 #include "main_thread.h"
-#include "page_script_list.h"
 #include "scheme_request.h"
 
 #include "core/command_scheme.h"
 #include "core/message_channel.h"
+#include "core/page_script_list.h"
 
 namespace shoji::gtk {
 

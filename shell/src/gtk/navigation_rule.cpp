@@ -4,8 +4,9 @@
 #include "gref_ptr.h"
 #include "loop_guard.h"
 #include "media_start_hold.h"
-#include "refusal_line.h"
 #include "top_navigations.h"
+
+#include "core/refusal_line.h"
 
 #include <runtime/error_stream.h>
 

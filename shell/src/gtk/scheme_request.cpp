@@ -2,10 +2,10 @@
 
 #include "callback_data.h"
 #include "gref_ptr.h"
-#include "input_stream.h"
 #include "main_thread.h"
 
 #include "core/header_lookup.h"
+#include "gio/input_stream.h"
 
 #include <runtime/fatal.h>
 
@@ -35,7 +35,7 @@ runtime::Result<Bytes> read_scheme_request_body(WebKitURISchemeRequest* request)
     g_autoptr(GInputStream) stream = webkit_uri_scheme_request_get_http_body(request);
     if (!stream)
         return Bytes {};
-    auto body = read_whole_stream(stream);
+    auto body = gio::read_whole_stream(stream);
     if (body.is_error())
         return runtime::Error::from_message("the request's body could not be read: " + body.error().display());
     return body;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app_window.h"
-#include "page_script_list.h"
 #include "window_host.h"
 
 #include "core/app_pages.h"
 #include "core/dispatcher.h"
+#include "core/page_script_list.h"
 
 #include <shoji/icon.h>
 #include <shoji/window_settings.h>

@@ -2,7 +2,7 @@
 
 #include "core/command_tasks.h"
 #include "core/embedded.h"
-#include "gtk/web_process_environment.h"
+#include "core/web_process_environment.h"
 
 #include <utility>
 
@@ -66,7 +66,7 @@ PluginDescription describe_link_plugin(std::shared_ptr<LinkOpener> opener)
 
 PluginDescription shell_plugin_init()
 {
-    return describe_link_plugin(system_link_opener(gtk::web_process_variable_names()));
+    return describe_link_plugin(system_link_opener(web_process_variable_names()));
 }
 
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-// The line the window's navigation rule writes for each refusal, kept free of GTK so
-// that the unit tests can check it.
+// The line the window's navigation rule writes for each refusal.
 
 #include <string>
 #include <string_view>
 
-namespace shoji::gtk {
+namespace shoji {
 
 // The line on the standard error stream for something the window refused: `what`
 // (say "a download of") and the address, quoted and shortened.

@@ -1,8 +1,8 @@
 #include "page_scheme.h"
 
-#include "core/page_serving.h"
+#include "page_serving.h"
 
-namespace shoji::gtk {
+namespace shoji {
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace shoji::gtk {
+namespace shoji::gio {
 
 runtime::Result<Bytes> read_whole_stream(GInputStream* stream)
 {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace shoji::gtk {
+namespace shoji {
 
 // The page scheme's answer to a request for `path` (as the web view gives it).
 SchemeResponse answer_page_path(std::string_view path, AssetSource const* assets);

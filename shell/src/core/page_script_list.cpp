@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace shoji::gtk {
+namespace shoji {
 
 std::string wrap_plugin_page_script(std::string_view script)
 {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace shoji::gtk {
+namespace shoji {
 
 void add_web_process_variables()
 {

@@ -1,10 +1,10 @@
 #include "refusal_line.h"
 
-#include "core/log_text.h"
+#include "log_text.h"
 
 #include <shoji/command.h>
 
-namespace shoji::gtk {
+namespace shoji {
 
 namespace {
 

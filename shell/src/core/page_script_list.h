@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/scheme_names.h"
+#include "scheme_names.h"
 
 #include <shoji/page_scripts.h>
 #include <shoji/plugin.h>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace shoji::gtk {
+namespace shoji {
 
 // The shell's own scripts, as the web view gets them at document start.
 struct ShellPageScripts {

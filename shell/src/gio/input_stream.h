@@ -6,7 +6,7 @@
 
 #include <gio/gio.h>
 
-namespace shoji::gtk {
+namespace shoji::gio {
 
 // Reads `stream` to its end on the calling thread. A read that fails, whatever came
 // before it, makes the whole read an error (the stream's message): what was read up

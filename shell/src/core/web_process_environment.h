@@ -1,11 +1,12 @@
 #pragma once
 
-// No GTK here: the link plugin reads the names for the programs it starts.
+// What the shell sets in its own environment for its web process, which the link
+// plugin keeps out of the programs it starts.
 
 #include <string>
 #include <vector>
 
-namespace shoji::gtk {
+namespace shoji {
 
 struct WebProcessVariable {
     char const* name;
