@@ -42,7 +42,7 @@ class MediaStartHold(SessionTestCase):
                 self.assertEqual(self.run_part(part), {"plays": plays})
 
     def test_a_page_that_stays_plays_again(self):
-        for how in ("mailto", "scheme", "data", "command"):
+        for how in ("mailto", "scheme", "data", "host"):
             with self.subTest(how):
                 def act():
                     seen = wait_for(lambda: "shoji: refused a navigation" in self.session.program_errors())

@@ -7,6 +7,7 @@
 #include "top_navigations.h"
 
 #include "core/refusal_line.h"
+#include "core/scheme_names.h"
 
 #include <runtime/error_stream.h>
 
@@ -59,9 +60,12 @@ char const* action_uri(WebKitPolicyDecision* decision)
 }
 
 // Whether any frame could show `address`: a web address, or one of about:, data: and
-// blob:. No frame shows mailto:, view-source: or an unknown scheme.
+// blob:. No frame shows mailto:, view-source: or an unknown scheme, nor the command
+// scheme, which only answers calls.
 bool frames_can_show(std::string_view address)
 {
+    if (address.substr(0, address.find(':')) == command_scheme)
+        return false;
     return origin_of(address) || address.starts_with("about:") || address.starts_with("data:") || address.starts_with("blob:");
 }
 
