@@ -1,9 +1,11 @@
 #include "media_start_hold.h"
 
 #include "callback_data.h"
+#include "js_property.h"
 #include "loop_guard.h"
 #include "source_function.h"
 
+#include "core/dispatcher.h"
 #include "core/scheme_names.h"
 
 #include <runtime/error_stream.h>
@@ -28,15 +30,6 @@ using HoldData = std::shared_ptr<MediaStartHold>;
 MediaStartHold& hold_of(gpointer data)
 {
     return *CallbackData<HoldData>::of(data);
-}
-
-std::optional<std::string> string_property(JSCValue* object, char const* name)
-{
-    auto value = GRefPtr<JSCValue>::adopt(jsc_value_object_get_property(object, name));
-    if (!jsc_value_is_string(value.get()))
-        return std::nullopt;
-    g_autofree char* text = jsc_value_to_string(value.get());
-    return std::string(text ? text : "");
 }
 
 // A start's token: a whole number.
@@ -89,7 +82,8 @@ void MediaStartHold::hold(WebKitPolicyDecision* decision)
 
 bool MediaStartHold::answer(JSCValue* message)
 {
-    if (!jsc_value_is_object(message) || string_property(message, "key") != m_key)
+    auto key = string_property(message, "key");
+    if (!key || !invoke_key_matches(m_key, *key))
         return false;
     auto what = string_property(message, "what");
     auto token = token_property(message);

@@ -33,7 +33,7 @@
 
 namespace shoji::gtk {
 
-class MediaStartHold : public std::enable_shared_from_this<MediaStartHold> {
+class MediaStartHold {
 public:
     // Watches the media-start channel of `view`'s content manager and `view`'s loads.
     // Made before anything else connects to the view's "load-failed", whose handlers

@@ -1,12 +1,13 @@
 #include "top_navigations.h"
 
 #include "callback_data.h"
-#include "gref_ptr.h"
+#include "js_property.h"
 #include "loop_guard.h"
 
 #include <runtime/error_stream.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace shoji::gtk {
 
@@ -20,8 +21,8 @@ constexpr char navigation_api_feature[] = "NavigationAPI";
 constexpr std::size_t most_announced = 16;
 
 // A navigation that stays in the document asks nothing of the window, and a link's
-// download is no navigation of the document: neither is announced. One the page stops (the page's own listener cancels it) is taken back
-// once the event is over.
+// download is no navigation of the document: neither is announced. One the page stops
+// (the page's own listener cancels it) is taken back once the event is over.
 constexpr char announcing_script[] = "(function () {"
                                      " var channel = window.webkit.messageHandlers[CHANNEL];"
                                      " if (!window.navigation || !channel) return;"
@@ -90,21 +91,12 @@ bool TopNavigations::take(std::string_view address)
 
 void TopNavigations::on_message(JSCValue* message)
 {
-    if (!jsc_value_is_object(message))
-        return;
-    for (char const* kind : { "announce", "withdraw" }) {
-        auto value = GRefPtr<JSCValue>::adopt(jsc_value_object_get_property(message, kind));
-        if (!jsc_value_is_string(value.get()))
-            continue;
-        g_autofree char* url = jsc_value_to_string(value.get());
-        if (std::string_view(kind) == "withdraw") {
-            take(url);
-            return;
-        }
+    if (auto withdrawn = string_property(message, "withdraw")) {
+        take(*withdrawn);
+    } else if (auto announced = string_property(message, "announce")) {
         if (m_announced.size() == most_announced)
             m_announced.pop_front();
-        m_announced.emplace_back(url);
-        return;
+        m_announced.push_back(std::move(*announced));
     }
 }
 
